@@ -263,6 +263,26 @@ protected:
         ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
     }
 
+    // From an idle and cool oven (60 degrees at most) a bake at 200 from the modes tab at a time
+    // factor of 10, where the oven gains 5 degrees and reports once every second, so that it heats
+    // all through a test: returns once it preheats with a first reading in its temperature list
+    // (taken every 10 s of the oven's time). The catalogue outlives the mode page.
+    void preheatFromCool(KOTabBarController* tabs, KOControlViewController* page,
+                         KOQuilOvenFunViewModel* catalogue) {
+        KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+        const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
+        ASSERT_TRUE(until([&] {
+            return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
+                   ovenReport().shadow().device().ovenTemperature() <= 60;
+        }));
+        simulatorSpeed(10);
+        ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, catalogue, "200"));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
+                   ovenReport().shadow().control().timeNow() >= 10;
+        }));
+    }
+
     // The control documents of the oven's desired topic that carry the key.
     QList<QJsonObject> desiredWith(const QString& key) const {
         QList<QJsonObject> out;

@@ -402,21 +402,8 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
     KRVMqttMsgService* gateway = KRVMqttMsgService::share();
     const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
-    // Idle and cool, so that a bake at 200 heats for a while: at a time factor of 10 the oven
-    // gains 5 degrees and reports once every second.
-    ASSERT_TRUE(until([&] {
-        return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
-               ovenReport().shadow().device().ovenTemperature() <= 60;
-    }));
-    simulatorSpeed(10);
     KOQuilOvenFunViewModel catalogue;
-    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "200"));
-    // Preheating, with a first reading in the oven's temperature list (taken every 10 s of the
-    // oven's time).
-    ASSERT_TRUE(until([&] {
-        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
-               ovenReport().shadow().control().timeNow() >= 10;
-    }));
+    ASSERT_NO_FATAL_FAILURE(preheatFromCool(tabs, page, &catalogue));
     ASSERT_LT(ovenReport().shadow().device().ovenTemperature(), 160);
 
     // The status page by its title: 1 s later it asks the oven for the lists and draws them.
@@ -605,18 +592,8 @@ TEST_F(OvenTabTestbed, StatusCurvesComeBackWhenRemoteControlIsAllowedAgainDuring
     ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
     KRVMqttMsgService* gateway = KRVMqttMsgService::share();
     const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
-    // Idle and cool, so that a bake at 200 heats all through the test.
-    ASSERT_TRUE(until([&] {
-        return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
-               ovenReport().shadow().device().ovenTemperature() <= 60;
-    }));
-    simulatorSpeed(10);
     KOQuilOvenFunViewModel catalogue;
-    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "200"));
-    ASSERT_TRUE(until([&] {
-        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
-               ovenReport().shadow().control().timeNow() >= 10;
-    }));
+    ASSERT_NO_FATAL_FAILURE(preheatFromCool(tabs, page, &catalogue));
 
     KOStatusView* status = page->statusView();
     KOStatusViewModel* statusModel = status->viewModel();
