@@ -557,6 +557,15 @@ TBOven ovenRunning(int menu, int status, const json& extra = json::object(), boo
     return oven;
 }
 
+// A recipe's programme as the app sends it: one step of one position with the recipe's options.
+json oneStepRecipe(const json& opts) {
+    return json{{"control_steps",
+                 json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
+                {"id", "10001"},
+                {"lang", "zh_CN"},
+                {"name", "r"}};
+}
+
 } // namespace
 
 // Every change the oven tab sends, as its table writes it, in the status it is meant for: the
@@ -827,13 +836,7 @@ TEST(TestbedOven, RecipeProgrammeOptionsChooseProbeAndPreheat) {
         const json opts{{"cookTime", 900},      {"ovenTemp", 200}, {"cookMode", 1},
                         {"probeEnable", probe}, {"probeTemp", 65}, {"preHeatEnable", preheat},
                         {"preHeatTemp", 200}};
-        return json{{"recipeMenu", 10},
-                    {"recipeCtrl",
-                     {{"control_steps",
-                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
-                      {"id", "10001"},
-                      {"lang", "zh_CN"},
-                      {"name", "r"}}}};
+        return json{{"recipeMenu", 10}, {"recipeCtrl", oneStepRecipe(opts)}};
     };
     struct Case {
         const char* name;
@@ -864,12 +867,7 @@ TEST(TestbedOven, ContinuingAfterCompletionCooksTheTimeTheRecipeOffers) {
                         {"cookMode", 1},
                         {"canGoOn", canGoOn},
                         {"goOnTime", goOnTime}};
-        return json{{"recipeCtrl",
-                     {{"control_steps",
-                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
-                      {"id", "10001"},
-                      {"lang", "zh_CN"},
-                      {"name", "r"}}}};
+        return json{{"recipeCtrl", oneStepRecipe(opts)}};
     };
     struct Case {
         const char* name;
@@ -913,14 +911,7 @@ TEST(TestbedOven, ARecipeWaitingForFoodPreheatsFirstWhenItsProgrammePreheats) {
                         {"cookMode", 1},
                         {"preHeatEnable", preheat},
                         {"preHeatTemp", preheat ? 200 : 0}};
-        return json{{"recipeMenu", 10},
-                    {"recipeCookingStatus", 10},
-                    {"recipeCtrl",
-                     {{"control_steps",
-                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
-                      {"id", "10001"},
-                      {"lang", "zh_CN"},
-                      {"name", "r"}}}};
+        return json{{"recipeMenu", 10}, {"recipeCookingStatus", 10}, {"recipeCtrl", oneStepRecipe(opts)}};
     };
     struct Case {
         const char* name;
