@@ -953,8 +953,9 @@ void KTKeyboard::press(QWidget* w) {
     m_pressedAwayPart = w->parentWidget();
     m_followers.clear();
     const QList<QWidget*> chain = focusChain();
+    KTViewController* page = KTBackKeys::frontPage(m_window);
     for (qsizetype i = chain.indexOf(w) + 1; i > 0 && i < chain.size(); ++i)
-        m_followers.append(chain[i]);
+        m_followers.append(whereaboutsOf(chain[i], page));
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
         parts->activateFocusPart(std::max(0, parts->focusPart()));
         return;
@@ -1361,7 +1362,10 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
                 m_pressedAwayPart && m_pressedAwayPart != page->view() && m_pressedAwayPart != area
                     ? m_pressedAwayPart.data()
                     : nullptr;
-            for (const QPointer<QWidget>& next : m_followers) {
+            for (const Whereabouts& follower : m_followers) {
+                // A row is the row, not the cell that showed it: the list hands its rows to other
+                // cells as it lays them out again (the banner sliding away resizes it).
+                QWidget* next = controlNow(follower);
                 if (!next || !area || !area->isAncestorOf(next) || (going && going->isAncestorOf(next)))
                     continue;
                 if (chain.contains(next))

@@ -270,12 +270,12 @@ private:
     // page stands.
     QPointer<QWidget> m_heldPress;
     int m_heldKey = 0;
-    // The control a key pressed last, and the stops that followed it then, until the focus moves
-    // on to another control.
+    // The control a key pressed last, and the stops that followed it then (a list's by their
+    // rows), until the focus moves on to another control.
     QPointer<QWidget> m_pressedAway;
     // ... and the part of its page that holds it (a banner), which may go with it.
     QPointer<QWidget> m_pressedAwayPart;
-    QList<QPointer<QWidget>> m_followers;
+    QList<Whereabouts> m_followers;
     // The shape the control with the ring draws, as last read from its pixels, and where.
     struct DrawnShape {
         QPointer<QWidget> widget;

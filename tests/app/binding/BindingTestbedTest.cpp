@@ -62,6 +62,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
 #include <KTIdleTimer.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationBar.h>
@@ -77,7 +78,6 @@
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
 #include <TestBackKeys.h>
-#include <KTKeyboard.h>
 #include <TestKeyboardWalk.h>
 
 #include <QToolButton>
@@ -3100,11 +3100,20 @@ TEST_F(DevicePages, AfterFeedbackIsSentByKeyboardTheFocusIsOnTheRowThatOpenedIt)
 // The banner's "×" pressed by Space or Return on the page with its switches read: as the banner
 // slides away, frame by frame, the focus goes to what followed the "×", the first switch row
 // ("预热完成"), with its ring; Shift+Tab from there goes to the back arrow, and the next Space
-// toggles that row's switch, not the second's.
+// toggles that row's switch, not the second's. So at whatever pace the screen draws the slide: each
+// frame lays the growing list out again, handing its rows to other cells.
 TEST_F(DevicePages, RemindBannersCloseByKeysGoesOnToTheFirstSwitchRow) {
     notifications->service = false;
-    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+    // Also where the switches' values land while the banner slides, and the list reloads once more.
+    const struct {
+        Qt::Key key;
+        int frame;
+        bool valuesLand;
+    } cases[] = {{Qt::Key_Space, 16, false},  {Qt::Key_Return, 16, false}, {Qt::Key_Space, 20, false},
+                 {Qt::Key_Return, 33, false}, {Qt::Key_Space, 16, true},   {Qt::Key_Return, 16, true}};
+    for (const auto& [key, frame, valuesLand] : cases) {
+        SCOPED_TRACE((key == Qt::Key_Space ? "Space, a frame every " : "Return, a frame every ") +
+                     std::to_string(frame) + " ms" + (valuesLand ? ", values landing" : ""));
         auto* page = push(new KODeviceRemindController);
         ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
         settle(500);
@@ -3118,18 +3127,38 @@ TEST_F(DevicePages, RemindBannersCloseByKeysGoesOnToTheFirstSwitchRow) {
         ASSERT_EQ(QApplication::focusWidget(), close);
         KTTestSupport::pressKey(window, key);
         // A frame at a time, as the screen draws the slide.
-        for (int t = 0; t < 600; t += 16) {
-            clock->advance(16);
+        for (int t = 0; t < 600; t += frame) {
+            clock->advance(frame);
             QCoreApplication::processEvents();
+            if (valuesLand && t == 3 * frame) {
+                ASSERT_EQ(QApplication::focusWidget(), close) << "the banner went before the values landed";
+                page->tableView()->reloadData();
+            }
         }
         EXPECT_FALSE(close->isVisible());
-        auto* first = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
-        ASSERT_TRUE(first);
+        const auto row = [&](int index) {
+            return static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, index)));
+        };
+        auto* first = row(0);
+        ASSERT_TRUE(first && row(1));
         EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("预热完成"));
         focus = QApplication::focusWidget();
+        auto* focusedRow = qobject_cast<KODeviceRemindCell*>(focus);
+        EXPECT_EQ(
+            (focusedRow ? focusedRow->titleLabel()->text() : KTTestSupport::describe(focus)).toStdString(),
+            "预热完成");
         EXPECT_EQ(focus, static_cast<QWidget*>(first)) << KTTestSupport::describe(focus).toStdString();
         QWidget* ring = KTKeyboard::of(window)->focusRing();
         EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, first));
+        // Space there flips the first row's switch, and only that one.
+        const bool firstWas = first->switchView()->isChecked();
+        const bool secondWas = row(1)->switchView()->isChecked();
+        KTTestSupport::pressKey(window, Qt::Key_Space, Qt::NoModifier, false, QStringLiteral(" "));
+        EXPECT_TRUE(until([&] { return row(0) && row(0)->switchView()->isChecked() != firstWas; }));
+        ASSERT_TRUE(row(1));
+        EXPECT_EQ(row(1)->switchView()->isChecked(), secondWas);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(row(0)))
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
         KTTestSupport::pressKey(window, Qt::Key_Backtab);
         EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->baseNavigationLeftItem()))
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
