@@ -8,6 +8,7 @@
 #include "devicelink/KPMQTTRedirect.h"
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVConnect.h"
+#include "devicelink/KRVOwedViewerRelease.h"
 #include "devicelink/KRVParsingRev.h"
 #include "devicelink/KRVSession.h"
 #include "devicelink/KRVShadowResFactory.h"
@@ -30,6 +31,7 @@
 #include "KTAppLifecycle.h"
 #include "KTLog.h"
 #include "KTReachability.h"
+#include "KTUserDefaults.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -204,6 +206,41 @@ void KRVMqttMsgService::stayWithOven() {
     m_leavingOven = false;
 }
 
+KRVOwedViewerRelease& KRVMqttMsgService::owedViewerRelease() {
+    // Made at first use, before this run has registered anything.
+    if (!m_owedViewerRelease)
+        m_owedViewerRelease = std::make_unique<KRVOwedViewerRelease>(
+            []() -> KTUserDefaults& { return KTUserDefaults::standard(); });
+    return *m_owedViewerRelease;
+}
+
+void KRVMqttMsgService::noteViewerRegistration(const QJsonObject& control) {
+    const QJsonValue viewer = control.value(QStringLiteral("pullLiveUser"));
+    if (!viewer.isString() || viewer.toString().isEmpty())
+        return;
+    // Written before it goes out: whatever ends the app from here on, the next start knows the
+    // oven may name this account.
+    owedViewerRelease().registering(m_hasSubscription ? m_subscribedDid : deviceId(), linkedMemberId());
+}
+
+void KRVMqttMsgService::settleViewerHold(const QJsonObject& report) {
+    const QJsonValue viewer =
+        report.value(QStringLiteral("control")).toObject().value(QStringLiteral("pullLiveUser"));
+    if (!viewer.isString())
+        return;
+    const QString did = deviceId();
+    if (!owedViewerRelease().reported(did, linkedMemberId(), viewer.toString()))
+        return;
+    // An earlier run left the oven naming this account (it was killed, or its quit could not
+    // reach the broker): another account waits for the camera until the oven hears otherwise.
+    KTLog::info(kCategory, QStringLiteral("releasing the camera an earlier run held"));
+    const QJsonObject control = KRVShadowStopVideo().getDict();
+    QJsonObject shown = control;
+    shown.insert(QStringLiteral("action"), int(ActionTypeModify));
+    showControlShadow(shown);
+    pulish(controlDocument(control, ActionTypeModify, integerValue(report.value(QStringLiteral("version")))));
+}
+
 void KRVMqttMsgService::updateLanguage() {
     // Without an oven there is nothing to come back to: a language change must not bring up a
     // link that was torn down.
@@ -304,6 +341,7 @@ void KRVMqttMsgService::didConenct() {
         m_subscribedUid = userId();
         m_subscribedDid = deviceId();
         m_hasSubscription = true;
+        owedViewerRelease().linkUp();
         KRVSession::shared()->subscribesWithRequests(
             KRVShadowResFactory::getDefaultSubscribeTopicsWithUid(m_subscribedUid, m_subscribedDid));
         const QString did = m_deviceModel->did();
@@ -413,6 +451,13 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
     showControlShadow(shown);
     if (action == ActionTypeTempList)
         return updateTempList();
+    noteViewerRegistration(control);
+    const KRVShadowSnapshot& held = m_smartOvenShadow.value();
+    const qint64 version = held.isNull() ? 0 : integerValue(held.dict().value(QStringLiteral("version")));
+    return pulish(controlDocument(control, action, version));
+}
+
+QJsonObject KRVMqttMsgService::controlDocument(const QJsonObject& control, int action, qint64 version) const {
     QJsonObject values = control;
     KOUserInfo* session = KOUserInfo::userInfo();
     // Only a session without the value leaves its key out (and the caller's value in); an empty
@@ -421,11 +466,9 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
         values.insert(QStringLiteral("userMemberId"), session->member_id());
     if (!session->nick_name().isNull())
         values.insert(QStringLiteral("userMemberNickname"), session->nick_name());
-    const KRVShadowSnapshot& held = m_smartOvenShadow.value();
-    const qint64 version = held.isNull() ? 0 : integerValue(held.dict().value(QStringLiteral("version")));
     const QJsonObject desired{{QStringLiteral("control"), values}, {QStringLiteral("action"), action}};
-    return pulish(QJsonObject{{QStringLiteral("state"), QJsonObject{{QStringLiteral("desired"), desired}}},
-                              {QStringLiteral("version"), version}});
+    return QJsonObject{{QStringLiteral("state"), QJsonObject{{QStringLiteral("desired"), desired}}},
+                       {QStringLiteral("version"), version}};
 }
 
 bool KRVMqttMsgService::pulish(const QJsonObject& document) {
@@ -502,6 +545,7 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
         return;
     if (!parsed.contains(QStringLiteral("device_status")))
         parsed.insert(QStringLiteral("device_status"), 1);
+    settleViewerHold(parsed);
     m_smartOvenShadow = KRVShadowSnapshot(parsed);
     showUpdataShadow(m_smartOvenShadow.value().dict());
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class KPMQTTRedirect;
+class KRVOwedViewerRelease;
 class QLabel;
 class QWidget;
 
@@ -78,6 +79,9 @@ public:
     // The unbinding did not happen: the link speaks for this account again.
     void stayWithOven();
     bool isLeavingOven() const { return m_leavingOven; }
+    // The ovens whose camera may still be held for this phone's account, kept across runs: a
+    // release an earlier run could not deliver goes at the first report after the link is up.
+    KRVOwedViewerRelease& owedViewerRelease();
 
     // Commands and queries. controlSmartOven answers whether the document went out: false while
     // the link is down (nothing is sent then), so a page can tell the user instead of waiting.
@@ -137,6 +141,13 @@ private:
     void didReceiveMessage(const KTNotification& notification);
     void handleMessage(const QVariantMap& msg);
     void finishVersionCheck();
+    // Writes down a registration as the oven's camera viewer before it goes out.
+    void noteViewerRegistration(const QJsonObject& control);
+    // An accepted report settles what is held of the oven's camera; a release owed by an earlier
+    // run goes out before any page hears of the report.
+    void settleViewerHold(const QJsonObject& report);
+    // The desired document of a command, as controlSmartOven sends it, for the given version.
+    QJsonObject controlDocument(const QJsonObject& control, int action, qint64 version) const;
     void applicationDidEnterBackgroundNotification();
     void applicationWillResignActiveNotification();
     void applicationDidBecomeActiveNotification();
@@ -168,4 +179,5 @@ private:
     KTScopedTimer m_languageTimer;
     // Between leaveOven() and stayWithOven() or the teardown: nothing is sent to the oven.
     bool m_leavingOven = false;
+    std::unique_ptr<KRVOwedViewerRelease> m_owedViewerRelease;
 };

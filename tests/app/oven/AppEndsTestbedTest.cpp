@@ -192,6 +192,82 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + "With" + desktopEndingName(info.param.ending);
     });
 
+// Endings after which the oven never hears the release: a kill (a crash, a power loss) runs no
+// quit, and a broker that stalls across the quit takes the release's first packet but never ends
+// its handshake. The oven goes on naming the account, and another account's camera waits; the
+// release is owed, and the app sends it as it opens again, once it is on the link.
+struct Unreleased {
+    enum How { Killed, BrokerStalledAcrossTheQuit };
+    const char* name;
+    How how;
+};
+
+inline void PrintTo(const Unreleased& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class AppEndsUnreleased : public AppEndsFixture, public ::testing::WithParamInterface<Unreleased> {
+protected:
+    void TearDown() override {
+        if (m_paused)
+            s_broker->resume();
+        other.finish();
+        AppEndsFixture::TearDown();
+    }
+    // Waits for the oven's next reports after now: what it names then is its word after the end.
+    bool ovenReportedTwiceMore() {
+        const qsizetype from = oven->messages().size();
+        return until([&] { return oven->messages().size() >= from + 2; });
+    }
+
+    DrivenApp other{QStringLiteral("other")};
+    bool m_paused = false;
+};
+
+TEST_P(AppEndsUnreleased, TheNextStartReleasesTheCameraAndAnotherAccountsCameraPlays) {
+    ASSERT_TRUE(playTheCamera());
+    if (GetParam().how == Unreleased::Killed) {
+        app.kill();
+    } else {
+        ASSERT_TRUE(m_paused = s_broker->pause());
+        app.endBy(desktopEnding("SIGTERM"));
+        EXPECT_TRUE(app.endedCleanly()) << app.errors().toStdString();
+        ASSERT_TRUE(s_broker->resume());
+        m_paused = false;
+    }
+    ASSERT_FALSE(app.isRunning());
+    ASSERT_TRUE(ovenReportedTwiceMore());
+    ASSERT_TRUE(ovenNamesTheApp()) << "the oven names " << ovenViewer().value_or(QString()).toStdString();
+
+    // Opened again, the app gives the camera back before anything else, with no page opened.
+    ASSERT_TRUE(app.start());
+    EXPECT_TRUE(until([&] { return ovenViewer() == QString(); }))
+        << "the oven names " << ovenViewer().value_or(QString()).toStdString();
+
+    // Another account on the same oven watches its camera now.
+    static int phones = 0;
+    ASSERT_TRUE(other.start());
+    const auto id = other.command(QStringLiteral("signin 1390000%1").arg(9450 + (++phones)));
+    ASSERT_TRUE(id);
+    other.memberId = *id;
+    const auto shared = app.command(QStringLiteral("share ") + QString::fromLatin1(kOvenTabDid));
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(other.command(QStringLiteral("bind ") + *shared));
+    ASSERT_TRUE(other.command(QStringLiteral("oven")));
+    ASSERT_TRUE(other.command(QStringLiteral("open video")));
+    EXPECT_TRUE(until([&] {
+        const AppScreen s = other.screen();
+        return s.picture() && s.viewer().startsWith(other.memberId + '$');
+    })) << other.transcriptSince(0).toStdString();
+    EXPECT_TRUE(until([&] { return ovenViewer().value_or(QString()).startsWith(other.memberId + '$'); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, AppEndsUnreleased,
+    ::testing::Values(Unreleased{"Killed", Unreleased::Killed},
+                      Unreleased{"BrokerStalledAcrossTheQuit", Unreleased::BrokerStalledAcrossTheQuit}),
+    [](const ::testing::TestParamInfo<Unreleased>& info) { return std::string(info.param.name); });
+
 // The app's own program, not only the person's, puts the masking handler in front of Qt's: what
 // Qt or a library writes to its console shows no secret and no number.
 class AppConsole : public OvenTabTestbed {};

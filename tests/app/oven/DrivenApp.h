@@ -128,6 +128,14 @@ public:
     }
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Ends the program as SIGKILL does (a crash, a power loss): nothing of its own quit runs.
+    void kill() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        if (!m_process.waitForFinished(KTTestSupport::realPartDeadlineMs))
+            ADD_FAILURE() << m_name.toStdString() << " did not end on SIGKILL";
+    }
     // Sends the program the signals of a desktop's or a terminal's ending.
     void endBy(const DesktopEnding& ending) {
         if (m_process.state() == QProcess::Running)
