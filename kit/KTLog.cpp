@@ -224,20 +224,24 @@ QString digitClass(int value) {
 // Between the groups: a dash of any kind (one or two), a dot or a middle dot, a slash, an
 // underscore, a comma or a "+", in half or full width, with spaces on either side; or spaces alone.
 // Spaces of any width count (no-break, thin and zero-width ones too), as many as a column needs, and
-// line breaks (a number a console wrapped between its groups; one cut inside a group is found in the
-// text joined again). In front,
+// a line break (a number a console wrapped between its groups; one cut inside a group is found in
+// the text joined again). In front,
 // the country code (+86, 0086, 86, maybe in brackets) or the trunk prefix 0, and the first group may stand in
 // brackets ("+86 (138) 0013-8000"). A number glued to a percent escape in an address ("%B713800138000") is
 // one too, though the escape ends in a digit.
 const QRegularExpression& mobilePattern() {
     static const QRegularExpression pattern = [] {
-        const QString space = QStringLiteral(
-            R"re([ \t\r\n\x{00A0}\x{2000}-\x{200D}\x{202F}\x{205F}\x{2060}\x{3000}\x{FEFF}])re");
+        const QString space =
+            QStringLiteral(R"re([ \t\x{00A0}\x{2000}-\x{200D}\x{202F}\x{205F}\x{2060}\x{3000}\x{FEFF}])re");
         const QString dash = QStringLiteral(R"re([-\x{2010}-\x{2015}\x{2212}\x{FE58}\x{FE63}\x{FF0D}])re");
         // Dots, middle dots, slashes, underscores, commas and a form's "+" for a space.
         const QString mark = QStringLiteral(
             R"re([.\/_,+\x{00B7}\x{2022}\x{2027}\x{2219}\x{30FB}\x{3001}\x{FF0B}\x{FF0C}\x{FF0E}\x{FF0F}\x{FF3F}\x{FF65}])re");
-        const QString separator = QStringLiteral("(?:%1*+(?:%2{1,2}|%3)%1*+|%1++)").arg(space, dash, mark);
+        // A line break on its own or after a dash: after a comma or a dot it ends an item of an
+        // indented list ("138,", "1013,", "8000" on lines of their own), which is no number.
+        const QString lineBreak = QStringLiteral(R"re((?:\r\n|[\r\n]))re");
+        const QString separator = QStringLiteral("(?:%1*+(?:%2{1,2}|%3)%1*+|%1++|%1*+(?:%2{1,2}%1*+)?%4%1*+)")
+                                      .arg(space, dash, mark, lineBreak);
         const QString zero = digitClass(0), one = digitClass(1), six = digitClass(6), eight = digitClass(8);
         const QString prefix = QStringLiteral(R"re((?:\(?(?:[+\x{FF0B}]|%1{2})?%2%3\)?%4?|%1(?=%5))?)re")
                                    .arg(zero, eight, six, separator, one);

@@ -243,6 +243,8 @@ const char* const kLinesWithoutNumbers[] = {
     "lines 138\n0013\n800",
     "trace a1380013\n8000b",
     "price 0.1380013\n8000",
+    // An indented list's items, each on a line of its own after a comma.
+    "curve [\n    138,\n    1013,\n    8000\n]",
 };
 
 } // namespace
