@@ -18,6 +18,7 @@
 #include <httplib.h>
 
 #include <csignal>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -59,6 +60,19 @@ protected:
         }
         QFile f(envPath());
         return f.open(QIODevice::ReadOnly) ? json::parse(f.readAll().toStdString(), nullptr, false) : json();
+    }
+    // A client of the cloud the entry names, trusting the testbed's certificate.
+    static std::unique_ptr<httplib::SSLClient> cloudOf(const json& entry) {
+        auto cloud = std::make_unique<httplib::SSLClient>("127.0.0.1", entry["serverPort"].get<int>());
+        cloud->set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
+        cloud->enable_server_certificate_verification(true);
+        return cloud;
+    }
+    // The document of an answer, or an empty object (and a failure) where it holds none.
+    static json answerOf(const httplib::Result& r) {
+        const json j = r ? json::parse(r->body, nullptr, false) : json();
+        EXPECT_TRUE(j.is_object()) << (r ? r->body : "no answer");
+        return j.is_object() ? j : json::object();
     }
     // A reported shadow in which the oven names its stream address.
     static bool isStreamingReport(const TBTestKit::Message& m) {
@@ -365,14 +379,10 @@ TEST_F(StartScriptFixture, WritesItsStateWhereEachNameStandsAndNothingThroughALi
 
         const json entry = startAndReadEntry();
         ASSERT_TRUE(entry.is_object());
-        httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());
-        cloud.set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
-        cloud.enable_server_certificate_verification(true);
+        const auto client = cloudOf(entry);
+        httplib::SSLClient& cloud = *client;
         httplib::Headers headers = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
-        auto body = [](const httplib::Result& r) {
-            const json j = r ? json::parse(r->body, nullptr, false) : json();
-            return j.is_object() ? j : json::object();
-        };
+        auto body = answerOf;
         auto sendCode = [&](const std::string& phone) {
             EXPECT_EQ(
                 body(cloud.Post("/app/v1.0/users/code/send-mobile-code", headers,
@@ -537,15 +547,10 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
 TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven) {
     const json entry = startAndReadEntry();
     ASSERT_TRUE(entry.is_object());
-    httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());
-    cloud.set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
-    cloud.enable_server_certificate_verification(true);
+    const auto client = cloudOf(entry);
+    httplib::SSLClient& cloud = *client;
     httplib::Headers headers = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
-    auto body = [](const httplib::Result& r) {
-        const json j = r ? json::parse(r->body, nullptr, false) : json();
-        EXPECT_TRUE(j.is_object()) << (r ? r->body : "no answer");
-        return j.is_object() ? j : json::object();
-    };
+    auto body = answerOf;
 
     // Signed in with a code, the oven bound with the key on its screen.
     const std::string phone = "13900005501";
