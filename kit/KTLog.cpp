@@ -78,12 +78,20 @@ QString keyAlternation(bool namesOnly) {
     return keys.join(QLatin1Char('|'));
 }
 
-// The forms a key's value takes in a line, each pattern's group "v" or "u" the value itself and
-// nothing around it. Compiled once for the current set of keys (every line the program logs goes
-// through them) and handed out as a copy, which a key added meanwhile on another thread leaves as
-// it is.
-QList<QRegularExpression> keyPatterns() {
-    static QList<QRegularExpression> compiled;
+struct KeyPatterns {
+    // The forms a key's value takes in a line, each pattern's group "v" or "u" the value itself
+    // and nothing around it.
+    QList<QRegularExpression> values;
+    // A key whose value opens a list, an object or a dump of one of Qt's containers: group "c" is
+    // the value's start up to its opening bracket, group "q" the backslashes before the key's
+    // quote in JSON (escaped that many times).
+    QRegularExpression containers;
+};
+
+// Compiled once for the current set of keys (every line the program logs goes through them) and
+// handed out as a copy, which a key added meanwhile on another thread leaves as it is.
+KeyPatterns keyPatterns() {
+    static KeyPatterns compiled;
     QMutexLocker lock(&s_keysMutex);
     if (!s_patternsCurrent) {
         // A key stands alone: not the end of a longer name ("monkey"), though right after a
@@ -132,14 +140,27 @@ QList<QRegularExpression> keyPatterns() {
             // and "QJsonValue(null)" holds none)
             QStringLiteral(R"re(\b(?:@KEYS@)\s*:\s*(?!@WRAPPERNAME@)@SCHEME@(?<u>[^\s,;"}]+))re"),
         };
+        // A value that holds more than one: a list or an object in brackets, or Qt's dump of a
+        // container (QList(...), QMap(...), QJsonArray([...]), std::vector(...)), maybe inside Qt's
+        // wrapper (QVariant(QStringList, QList(...))). After a key in JSON, quoted maps and Qt's
+        // map dumps, or after a label with ":" or "=" (a label and a space only before a dump, as
+        // qDebug() writes "token" QList(...)).
+        static const QString call =
+            QStringLiteral(R"re((?!@WRAPPERNAME@)[A-Za-z_][\w:]*(?:<[^<>()]*>)?\()re");
+        static const QString container =
+            QStringLiteral(R"re((?:(?<q>\\*)"(?:@KEYS@)\\*"\s*:\s*|'(?:@KEYS@)'\s*:\s*|)re"
+                           R"re(\(\s*"(?:@KEYS@)"\s*,\s*|@START@(?:@KEYS@)"?[ \t]*[:=][ \t]*|)re"
+                           R"re(@START@(?:@KEYS@)"?[ \t]+(?=(?:@WRAPPER@)?@CALL@)))re"
+                           R"re((?:@WRAPPER@)?(?<c>[\[{(]|@CALL@))re");
         const QString keys = keyAlternation(false);
         const QString names = keyAlternation(true);
-        compiled.clear();
-        for (const QString& p : patterns) {
+        compiled.values.clear();
+        for (const QString& p : patterns + QStringList{container}) {
             // No names among the keys: that pattern would match an empty key.
             if (p.contains(QLatin1String("@NAMES@")) && names.isEmpty())
                 continue;
             const QString pattern = QString(p)
+                                        .replace(QLatin1String("@CALL@"), call)
                                         .replace(QLatin1String("@KEYS@"), keys)
                                         .replace(QLatin1String("@NAMES@"), names)
                                         .replace(QLatin1String("@START@"), keyStart)
@@ -148,8 +169,12 @@ QList<QRegularExpression> keyPatterns() {
                                         .replace(QLatin1String("@WRAPPER@"), wrapper)
                                         .replace(QLatin1String("@WRAPPERNAME@"), wrapperName)
                                         .replace(QLatin1String("@BARE@"), bare);
-            compiled << QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                                        QRegularExpression::DontCaptureOption);
+            const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::DontCaptureOption);
+            if (p == container)
+                compiled.containers = re;
+            else
+                compiled.values << re;
         }
         s_patternsCurrent = true;
     }
@@ -198,7 +223,9 @@ QString digitClass(int value) {
 //
 // Between the groups: a dash of any kind (one or two), a dot or a middle dot, a slash, an
 // underscore, a comma or a "+", in half or full width, with spaces on either side; or spaces alone.
-// Spaces of any width count (no-break, thin and zero-width ones too), as many as a column needs. In front,
+// Spaces of any width count (no-break, thin and zero-width ones too), as many as a column needs, and
+// a line break (a number a console wrapped between its groups; one cut inside a group is found in
+// the text joined again). In front,
 // the country code (+86, 0086, 86, maybe in brackets) or the trunk prefix 0, and the first group may stand in
 // brackets ("+86 (138) 0013-8000"). A number glued to a percent escape in an address ("%B713800138000") is
 // one too, though the escape ends in a digit.
@@ -210,7 +237,11 @@ const QRegularExpression& mobilePattern() {
         // Dots, middle dots, slashes, underscores, commas and a form's "+" for a space.
         const QString mark = QStringLiteral(
             R"re([.\/_,+\x{00B7}\x{2022}\x{2027}\x{2219}\x{30FB}\x{3001}\x{FF0B}\x{FF0C}\x{FF0E}\x{FF0F}\x{FF3F}\x{FF65}])re");
-        const QString separator = QStringLiteral("(?:%1*+(?:%2{1,2}|%3)%1*+|%1++)").arg(space, dash, mark);
+        // A line break on its own or after a dash: after a comma or a dot it ends an item of an
+        // indented list ("138,", "1013,", "8000" on lines of their own), which is no number.
+        const QString lineBreak = QStringLiteral(R"re((?:\r\n|[\r\n]))re");
+        const QString separator = QStringLiteral("(?:%1*+(?:%2{1,2}|%3)%1*+|%1++|%1*+(?:%2{1,2}%1*+)?%4%1*+)")
+                                      .arg(space, dash, mark, lineBreak);
         const QString zero = digitClass(0), one = digitClass(1), six = digitClass(6), eight = digitClass(8);
         const QString prefix = QStringLiteral(R"re((?:\(?(?:[+\x{FF0B}]|%1{2})?%2%3\)?%4?|%1(?=%5))?)re")
                                    .arg(zero, eight, six, separator, one);
@@ -430,12 +461,61 @@ private:
     int m_masks = 0;
 };
 
-// Masks the mobile numbers, then the values of the sensitive keys, in the reading.
-void maskReading(LineReading& reading) {
-    // Numbers go first: a key's value that stops at a space would leave the rest of a grouped
-    // number behind. The masks go on from the end, so the earlier matches keep their places.
-    QList<std::tuple<qsizetype, qsizetype, QString>> masks;
-    const QString& text = reading.text();
+// Where the value that opens at `open` (a bracket) closes: past its matching bracket, or at the
+// end of the text for a value the line cut short. Brackets inside the value's strings are the
+// strings' own. A string is delimited by `quote` preceded by `escapes` backslashes (JSON inside a
+// JSON string, escaped once or more), give or take escaped backslashes; one preceded by more is
+// the string's own character.
+qsizetype valueEnd(const QString& text, qsizetype open, QChar quote, qsizetype escapes) {
+    std::vector<QChar> closers;
+    bool inString = false;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == quote) {
+            qsizetype backslashes = 0;
+            while (i - backslashes > open && text.at(i - backslashes - 1) == QLatin1Char('\\'))
+                ++backslashes;
+            if (backslashes % (2 * escapes + 2) == escapes)
+                inString = !inString;
+            continue;
+        }
+        if (inString)
+            continue;
+        switch (c.unicode()) {
+        case '(':
+            closers.push_back(QLatin1Char(')'));
+            break;
+        case '[':
+            closers.push_back(QLatin1Char(']'));
+            break;
+        case '{':
+            closers.push_back(QLatin1Char('}'));
+            break;
+        case ')':
+        case ']':
+        case '}':
+            if (!closers.empty() && closers.back() == c) {
+                closers.pop_back();
+                if (closers.empty())
+                    return i + 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return text.size();
+}
+
+struct Mask {
+    qsizetype start;
+    qsizetype end;
+    QString with;
+};
+
+// The mobile numbers in the text, each masked as the digits it holds.
+QList<Mask> numberMasks(const QString& text) {
+    QList<Mask> masks;
     const QList<std::pair<qsizetype, qsizetype>> ids = uuidSpans(text);
     auto numbers = mobilePattern().globalMatch(text);
     while (numbers.hasNext()) {
@@ -453,11 +533,91 @@ void maskReading(LineReading& reading) {
                 digits += c;
         masks.append({start, end, KTRedact::secret(digits)});
     }
-    for (auto it = masks.crbegin(); it != masks.crend(); ++it)
-        reading.mask(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
+    return masks;
+}
 
-    const QList<QRegularExpression> patterns = keyPatterns();
-    for (const QRegularExpression& re : patterns) {
+// The text with every line break that stands between two digits taken out, as a console that
+// wraps a long line would have cut a number ("1380013" and "8000" on the next line), and for each
+// of its characters where it stands in the text. Empty when no line break cuts a run of digits.
+std::pair<QString, std::vector<qsizetype>> joinedAcrossLineBreaks(const QString& text) {
+    auto lineBreak = [&](qsizetype i) {
+        return text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r');
+    };
+    QString joined;
+    std::vector<qsizetype> at;
+    qsizetype copied = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!lineBreak(i) || !text.at(i - 1).isDigit())
+            continue;
+        qsizetype after = i;
+        while (after < text.size() && after - i < 2 && lineBreak(after))
+            ++after;
+        if (after == text.size() || !text.at(after).isDigit())
+            continue;
+        if (joined.isEmpty()) {
+            joined.reserve(text.size());
+            at.reserve(size_t(text.size()));
+        }
+        for (qsizetype k = copied; k < i; ++k)
+            at.push_back(k);
+        joined += QStringView(text).sliced(copied, i - copied);
+        copied = after;
+        i = after;
+    }
+    if (joined.isEmpty())
+        return {};
+    for (qsizetype k = copied; k < text.size(); ++k)
+        at.push_back(k);
+    joined += QStringView(text).sliced(copied);
+    return {joined, std::move(at)};
+}
+
+// Puts the masks on the reading from the last to the first, so the earlier ones keep their places.
+// Of masks that overlap, the first to start (the longer of two that start together) goes on.
+void applyMasks(LineReading& reading, QList<Mask> masks) {
+    std::sort(masks.begin(), masks.end(), [](const Mask& a, const Mask& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    QList<Mask> kept;
+    for (const Mask& m : masks)
+        if (kept.isEmpty() || m.start >= kept.last().end)
+            kept.append(m);
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+        reading.mask(it->start, it->end, it->with);
+}
+
+// Masks the mobile numbers, then the values of the sensitive keys, in the reading.
+void maskReading(LineReading& reading) {
+    // Numbers go first: a key's value that stops at a space would leave the rest of a grouped
+    // number behind. A number cut by a line break is found in the text joined again as well.
+    const QString& text = reading.text();
+    QList<Mask> masks = numberMasks(text);
+    const auto [joined, at] = joinedAcrossLineBreaks(text);
+    if (!joined.isEmpty())
+        for (const Mask& m : numberMasks(joined))
+            masks.append({at[size_t(m.start)], at[size_t(m.end - 1)] + 1, m.with});
+    applyMasks(reading, masks);
+
+    const KeyPatterns patterns = keyPatterns();
+    // A value that holds more than one goes whole, up to its closing bracket, before the patterns
+    // below would take its opening bracket for the value.
+    masks.clear();
+    auto containers = patterns.containers.globalMatch(reading.text());
+    while (containers.hasNext()) {
+        const auto m = containers.next();
+        const qsizetype start = m.capturedStart(QStringLiteral("c"));
+        // A key inside a value masked already goes with it.
+        if (!masks.isEmpty() && start < masks.last().end)
+            continue;
+        const QChar quote =
+            reading.text().at(m.capturedStart()) == QLatin1Char('\'') ? QLatin1Char('\'') : QLatin1Char('"');
+        const qsizetype end = valueEnd(reading.text(), m.capturedEnd(QStringLiteral("c")) - 1, quote,
+                                       std::max<qsizetype>(0, m.capturedLength(QStringLiteral("q"))));
+        masks.append({start, end, KTRedact::secret(reading.written(start, end))});
+    }
+    applyMasks(reading, masks);
+
+    for (const QRegularExpression& re : patterns.values) {
         masks.clear();
         auto it = re.globalMatch(reading.text());
         while (it.hasNext()) {
@@ -471,8 +631,7 @@ void maskReading(LineReading& reading) {
             const qsizetype end = m.capturedEnd(group);
             masks.append({start, end, KTRedact::secret(reading.written(start, end))});
         }
-        for (auto it = masks.crbegin(); it != masks.crend(); ++it)
-            reading.mask(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
+        applyMasks(reading, masks);
     }
 }
 

@@ -44,14 +44,18 @@ public:
     // (token: "...", token "...", token: QJsonValue(string, "...")), form or query pairs
     // (token=..., token = ..., token%3D... encoded; a cookie's "; " ends one), XML elements
     // (<token>...</token>) and header lines (token: ..., the secret after an authorisation scheme
-    // such as "Bearer"); a person's name whole, all its words. Each of these is found also under
+    // such as "Bearer"); a person's name whole, all its words. A value that holds more than one
+    // is masked whole, whatever it holds, up to its closing bracket or the line's end: a list or
+    // an object (["...", "..."], {...}, nested), Qt's dumps of its containers (QList(...),
+    // QMap(...), QJsonArray([...]), inside QVariant(QStringList, ...) too). Each of these is found also under
     // the escapes a line carries, up to three layers deep: a query's percent escapes
     // (%22token%22%3A%22...%22) and HTML's character references (&quot;token&quot;:...), the
     // escapes around the mask kept as written. Mobile numbers are masked wherever they appear: 11
     // digits starting with 1, written whole or in groups of 3, 4 and 4 or 4, 4 and 3
     // (138-0013-8000, 138 - 0013 - 8000, 138   0013   8000, 138. 0013. 8000, 138·0013·8000,
     // 138,0013,8000, 138/0013/8000, 138--0013--8000, 138%200013%208000, (138) 0013-8000, spaces of
-    // any width and number between, zero-width ones too), with the country code (+86, 0086, 86)
+    // any width and number between, zero-width ones too, and a line break between or inside its
+    // groups, as a console that wraps cuts it), with the country code (+86, 0086, 86)
     // or the trunk prefix 0 in front or without, in any script's digits (full-width,
     // Arabic-Indic), also right after a percent escape in an address; never the digits of a UUID,
     // of a word ("a13800138000b") or of a decimal fraction ("0.13800138000"). Text masked once

@@ -1,5 +1,7 @@
 #include "TBCloudCrypto.h"
 
+#include "TBPrivateFile.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -29,8 +31,10 @@ struct X509Free {
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 
+// The key files are read only where they stand: a link at their names is no key of the cloud's, and
+// the files are then made anew in its place.
 Pkey readPrivateKey(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = TBPrivateFile::openForReading(path);
     if (!f)
         return nullptr;
     EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
@@ -38,21 +42,26 @@ Pkey readPrivateKey(const std::string& path) {
     return Pkey(key);
 }
 
+struct BioFree {
+    void operator()(BIO* b) const { BIO_free(b); }
+};
+
+// What OpenSSL wrote into a memory buffer.
+std::string bioBytes(BIO* bio) {
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    return size > 0 ? std::string(data, static_cast<size_t>(size)) : std::string();
+}
+
 bool writePrivateKey(EVP_PKEY* key, const std::string& path) {
-    // Created private from the start: the key never exists on disk with wider rights.
-    const mode_t old = umask(077);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    umask(old);
-    if (!f)
-        return false;
-    const bool ok = PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-    std::fclose(f);
-    chmod(path.c_str(), 0600);
-    return ok;
+    std::unique_ptr<BIO, BioFree> pem(BIO_new(BIO_s_mem()));
+    // Private from the start: the key never exists on disk with wider rights.
+    return pem && PEM_write_bio_PrivateKey(pem.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1 &&
+           TBPrivateFile::write(path, bioBytes(pem.get()), 0600);
 }
 
 std::unique_ptr<X509, X509Free> readCertificate(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = TBPrivateFile::openForReading(path);
     if (!f)
         return nullptr;
     X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
@@ -62,7 +71,7 @@ std::unique_ptr<X509, X509Free> readCertificate(const std::string& path) {
 
 // The file's bytes, empty when it cannot be read.
 std::string readFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = TBPrivateFile::openForReading(path);
     if (!f)
         return {};
     std::string bytes;
@@ -151,25 +160,25 @@ bool ensureServerCertificate(const std::string& dir, std::string* error) {
         *error = "cannot write " + keyPath;
         return false;
     }
-    FILE* f = std::fopen(certPath.c_str(), "wb");
-    if (!f) {
+    std::unique_ptr<BIO, BioFree> pem(BIO_new(BIO_s_mem()));
+    if (!pem || PEM_write_bio_X509(pem.get(), cert.get()) != 1 ||
+        !TBPrivateFile::write(certPath, bioBytes(pem.get()), 0644)) {
         *error = "cannot write " + certPath;
         return false;
     }
-    PEM_write_X509(f, cert.get());
-    std::fclose(f);
     // The same certificate in DER, for clients that pin the raw bytes.
-    f = std::fopen((dir + "/cert.der").c_str(), "wb");
-    if (f) {
-        i2d_X509_fp(f, cert.get());
-        std::fclose(f);
-    }
+    unsigned char* der = nullptr;
+    const int derLength = i2d_X509(cert.get(), &der);
+    if (derLength > 0)
+        TBPrivateFile::write(dir + "/cert.der", std::string(reinterpret_cast<char*>(der), size_t(derLength)),
+                             0644);
+    OPENSSL_free(der);
     return true;
 }
 
 bool ensureAccountKey(const std::string& dir, std::string* error) {
     const std::string path = dir + "/account-key.pem";
-    if (fs::exists(path))
+    if (readPrivateKey(path))
         return true;
     Pkey key(EVP_RSA_gen(2048));
     fs::create_directories(dir);

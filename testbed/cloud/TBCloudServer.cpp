@@ -3,6 +3,7 @@
 
 #include "TBCloudCrypto.h"
 #include "TBCloudTexts.h"
+#include "TBPrivateFile.h"
 #include "TBPrivateFolder.h"
 #include "TBQrCode.h"
 #include "TBScreenPicture.h"
@@ -194,7 +195,6 @@ TBCloudServer::~TBCloudServer() {
 bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
     m_options = options;
     m_codeResendMs = options.codeResendMs;
-    std::error_code ec;
     if (!TBPrivateFolder::make(m_options.dataDir)) {
         *error = "the data folder " + m_options.dataDir + " is no private folder of this user's";
         return false;
@@ -203,7 +203,10 @@ bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
         *error = "the code folder " + m_options.qrDir + " is no private folder of this user's";
         return false;
     }
-    fs::create_directories(m_options.dataDir + "/photos", ec);
+    if (!TBPrivateFolder::make(m_options.dataDir + "/photos")) {
+        *error = "the pictures' folder " + m_options.dataDir + "/photos is no private folder of this user's";
+        return false;
+    }
     if (!TBCloudCrypto::ensureServerCertificate(m_options.dataDir, error) ||
         !TBCloudCrypto::ensureAccountKey(m_options.dataDir, error))
         return false;
@@ -701,14 +704,12 @@ void TBCloudServer::sendCode(Call& c) {
     m_store.exec("INSERT INTO codes (phone, purpose, code, created_ms, expires_ms) VALUES (?,?,?,?,?)",
                  {phone, purpose, code, now, now + m_options.codeTtlMs});
     // The outbox stands in for SMS: a person reads it here, a test through /testbed/outbox.
-    const std::string outbox = m_options.dataDir + "/outbox.txt";
-    const mode_t old = umask(077);
-    if (FILE* f = std::fopen(outbox.c_str(), "a")) {
-        std::fprintf(f, "%s phone %s purpose %lld code %s\n", nowText().c_str(), phone.c_str(), purpose,
-                     code.c_str());
-        std::fclose(f);
-    }
-    umask(old);
+    // Each code is a line of its own, appended where the file stands: a link planted at its name,
+    // before the start or since the last code, is replaced rather than written through.
+    const std::string line =
+        nowText() + " phone " + phone + " purpose " + std::to_string(purpose) + " code " + code + "\n";
+    if (!TBPrivateFile::append(m_options.dataDir + "/outbox.txt", line))
+        std::fprintf(stderr, "cloud: the outbox could not be written\n");
     std::fprintf(stderr, "cloud: code for %s written to the outbox\n", maskPhone(phone).c_str());
     c.ok(nullptr, "发送成功");
 }
@@ -852,9 +853,8 @@ void TBCloudServer::modifyPhoto(Call& c) {
         return c.reply(TBCodeBadRequest, "图片大小不正确");
     // The stored name is ours, never the client's: no path the client sends reaches the disk.
     const std::string name = std::to_string(c.userId) + "-" + TBCloudCrypto::randomHex(8) + ".jpg";
-    std::ofstream out(m_options.dataDir + "/photos/" + name, std::ios::binary);
-    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
-    out.close();
+    if (!TBPrivateFile::write(m_options.dataDir + "/photos/" + name, file.content))
+        return c.reply(500, "服务器内部错误", nullptr, 500);
     const std::string url = baseUrl() + "/static/photos/" + name;
     m_store.exec("UPDATE users SET photo = ? WHERE id = ?", {url, c.userId});
     // How the client labelled the part, for tests to read back.
@@ -1126,13 +1126,9 @@ void TBCloudServer::shareQrCode(Call& c) {
     // account on the same machine scan it with the app's stand-in camera. Written whole under a
     // temporary name, so a scan never reads half a picture.
     // The picture is as good as the code itself: it is written only into a folder no one else
-    // can read.
-    if (!m_options.qrDir.empty() && TBPrivateFolder::make(m_options.qrDir)) {
-        std::error_code ignored;
-        const std::string path = m_options.qrDir + "/share-" + did + ".png";
-        std::ofstream(path + ".part", std::ios::binary) << TBScreenPicture::png(text);
-        std::filesystem::rename(path + ".part", path, ignored);
-    }
+    // can read, and only where its name stands.
+    if (!m_options.qrDir.empty() && TBPrivateFolder::make(m_options.qrDir))
+        TBPrivateFile::write(m_options.qrDir + "/share-" + did + ".png", TBScreenPicture::png(text));
     c.ok(json{{"did", did}, {"binary", TBCloudCrypto::base64Encode(TBQrCode::png(text, 8))}});
 }
 

@@ -1,5 +1,7 @@
 #include "TBCloudStore.h"
 
+#include "TBPrivateFile.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -47,7 +49,15 @@ TBCloudStore::~TBCloudStore() {
 }
 
 bool TBCloudStore::open(const std::string& path, std::string* error) {
-    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
+    // The database and the files SQLite keeps beside it are opened by name: a link planted at one
+    // of them is removed, and the database is made anew where it was, rather than written through.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        TBPrivateFile::removeLink(path + suffix);
+    // Sessions and codes are the user's alone: SQLite makes its companions with the database's mode.
+    if (!TBPrivateFile::makePrivate(path) ||
+        sqlite3_open_v2(path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
         *error = "cannot open " + path;
         return false;
     }

@@ -1,11 +1,11 @@
 // testbed-cloud: the local REST service. See testbed/README.md for the protocol sheet.
 #include "TBCloudServer.h"
+#include "TBPrivateFile.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (!readyFile.empty()) {
         // The environment entry the app reads (testbed/README.md). Written whole under a temporary
-        // name, so a reader never sees half a file.
+        // name, so a reader never sees half a file, and where its name stands.
         const std::string data = std::filesystem::absolute(options.dataDir).string();
         const nlohmann::json entry = {
             {"name", "Testbed"},
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
             {"pushServer", server.pushUrl()},
             {"outbox", "https://" + options.host + ":" + std::to_string(server.port()) + "/testbed/outbox"},
         };
-        std::ofstream(readyFile + ".tmp") << entry.dump(2) << "\n";
-        std::rename((readyFile + ".tmp").c_str(), readyFile.c_str());
+        if (!TBPrivateFile::write(readyFile, entry.dump(2) + "\n", 0644))
+            std::fprintf(stderr, "cloud: cannot write %s\n", readyFile.c_str());
     }
     server.run();
     std::printf("cloud: stopped\n");

@@ -1,5 +1,6 @@
 #include "TBOvenSim.h"
 
+#include "TBPrivateFile.h"
 #include "TBPrivateFolder.h"
 #include "TBQrCode.h"
 #include "TBScreenPicture.h"
@@ -99,15 +100,16 @@ void TBOvenSim::writeQrCodes() {
         for (const auto& [name, text] : forms) {
             if (!writable)
                 continue;
+            // Each where its name stands: a link planted there is replaced, never written through.
             const std::string base = m_options.qrDir + "/" + did + "-" + name;
-            std::ofstream(base + ".txt") << text << "\n";
-            std::ofstream(base + ".png", std::ios::binary) << TBQrCode::png(text, 8);
+            TBPrivateFile::write(base + ".txt", text + "\n");
+            TBPrivateFile::write(base + ".png", TBQrCode::png(text, 8));
         }
         // What a phone's camera sees of the oven's display, which shows the encoded form: the
         // picture the app plays as its camera on a machine without one.
         if (writable)
-            std::ofstream(m_options.qrDir + "/" + did + "-screen.png", std::ios::binary)
-                << TBScreenPicture::png(oven->qrEncoded());
+            TBPrivateFile::write(m_options.qrDir + "/" + did + "-screen.png",
+                                 TBScreenPicture::png(oven->qrEncoded()));
         if (m_options.printQr) {
             std::printf("ovensim: oven %s (product %lld), binding code:\n%s", did.c_str(),
                         oven->identity().productId, TBQrCode::terminal(oven->qrJson()).c_str());

@@ -3,6 +3,7 @@
 #include "KTLog.h"
 #include "TestConsole.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -75,6 +76,29 @@ TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
         {"Cookie: a=1; token=x; b=2", "Cookie: a=1; token=***(1); b=2"},
         {"Set-Cookie: token=abc; HttpOnly; path=/", "Set-Cookie: token=***(3); HttpOnly; path=/"},
         {"password=ab;cd&lang=zh", "password=***(5)&lang=zh"},
+        // A secret is masked by its key, whatever its value holds: a list, an object, a dump of
+        // Qt's containers, nested or cut short with the line; brackets inside its strings are
+        // the strings' own.
+        {R"j({"token": ["ab12","cd34"], "lang": "zh"})j", R"j({"token": ***(15), "lang": "zh"})j"},
+        {R"j({"token":{"a":"x]","b":[1,2]},"lang":"zh"})j", R"j({"token":***(20),"lang":"zh"})j"},
+        {R"j({"data":{"key":{"did":"KRV1","key":"S1"},"ids":[1,2]}})j",
+         R"j({"data":{"key":***(25),"ids":[1,2]}})j"},
+        {R"j({"token":[{"n":[1,[2]]}],"code":0})j", R"j({"token":***(15),"code":0})j"},
+        {R"j({"params":"{\"token\":[\"a]\",\"b\"],\"lang\":\"zh\"}"})j",
+         R"j({"params":"{\"token\":***(14),\"lang\":\"zh\"}"})j"},
+        {"{'token': ['a', 'b'], 'lang': 'zh'}", "{'token': ***(10), 'lang': 'zh'}"},
+        {R"j(QMap(("lang", QVariant(QString, "zh"))("token", QVariant(QStringList, QList("a", "b")))))j",
+         R"j(QMap(("lang", QVariant(QString, "zh"))("token", QVariant(QStringList, ***(15)))))j"},
+        {R"j(("token", QVariant(QVariantList, QList(QVariant(QString, "a"), QVariant(int, 1)))))j",
+         R"j(("token", QVariant(QVariantList, ***(47))))j"},
+        {R"j(token: QList("a", "b") lang: zh)j", "token: ***(15) lang: zh"},
+        {R"j(token QList("a", "b"))j", "token ***(15)"},
+        {R"j(token: QMap(("a", QVariant(int, 1))("b", QVariant(QString, "x)"))) lang: zh)j",
+         "token: ***(59) lang: zh"},
+        {R"j(token: QJsonArray(["a","b"]))j", "token: ***(21)"},
+        {R"j(token: QJsonValue(array, QJsonArray(["a"])))j", "token: QJsonValue(array, ***(17))"},
+        {R"j({"token":["abc","de)j", R"j({"token":***(10))j"},
+        {"token: [a, b]\nlang: en", "token: ***(6)\nlang: en"},
     };
     for (const Case& c : cases) {
         const QString once = KTRedact::text(QString::fromUtf8(c.line));
@@ -86,7 +110,12 @@ TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
          {"monkey = banana", "the Bearer of news", "tokens: 3 left", "donkey: grey",
           R"j(("lang", QVariant(QString, "zh")))j", "passwords %3D unchanged", R"j(monkey "banana")j",
           R"j(tokens "3 left")j", "the token expired", "<tokens>3</tokens> <keyboard>us</keyboard>",
-          "%22monkey%22%3A%22banana%22", "&quot;tokens&quot;:&quot;3&quot;", "token: QJsonValue(null)"})
+          "%22monkey%22%3A%22banana%22", "&quot;tokens&quot;:&quot;3&quot;", "token: QJsonValue(null)",
+          // Lists and objects under keys that are no secret, and keys that only begin like one.
+          R"j({"tokens": ["ab12","cd34"], "steps": [180, 200, 220]})j", "tokens_count: 3",
+          R"j({"version":[1,38,13],"token_ids":[1,2]})j", R"j(monkey: QList("a", "b"))j",
+          R"j(QMap(("keys", QVariant(QStringList, QList("a"))))("steps", QVariant(QVariantList, QList()))))j",
+          "the token (expired)", R"j({'tokens': ['a']})j"})
         EXPECT_EQ(KTRedact::text(QString::fromUtf8(kept)).toStdString(), kept);
 }
 
@@ -178,6 +207,12 @@ const NumberShape kNumberShapes[] = {
     {"signed in as user13800138000", "13800138000"},
     {"file 13800138000avatar.png", "13800138000"},
     {"see v.13800138000", "13800138000"},
+    // Broken across lines, between its groups or inside one.
+    {"phone 138 0013\n8000", "138 0013\n8000"},
+    {"call 138 0013\r\n8000 back", "138 0013\r\n8000"},
+    {"number 138-0013-\n8000 in use", "138-0013-\n8000"},
+    {"手机号1380013\n8000已注册", "1380013\n8000"},
+    {"from +86 13800\r\n138000", "13800\r\n138000"},
 };
 
 // Lines that hold digits but no mobile number: written as they came.
@@ -203,6 +238,13 @@ const char* const kLinesWithoutNumbers[] = {
     // Inside a word, or a decimal fraction's digits.
     "trace a13800138000b",
     "price 0.13800138000",
+    // Digits that a line break joins into no number, or into one inside a word or a fraction.
+    "order 1380\n0138000021 paid",
+    "lines 138\n0013\n800",
+    "trace a1380013\n8000b",
+    "price 0.1380013\n8000",
+    // An indented list's items, each on a line of its own after a comma.
+    "curve [\n    138,\n    1013,\n    8000\n]",
 };
 
 } // namespace
@@ -292,6 +334,36 @@ TEST(LogTest, SecretsAsQtsWritersWriteThemAreMaskedWhereTheyStand) {
          "&amp;msg=%E6%89%8B%E6%9C%BA%E5%8F%B7%20***(11)%20%E5%B7%B2%E6%B3%A8%E5%86%8C\">"},
         {[&] { qDebug().noquote() << xml; }, "<token>***(14)</token>"},
         {[&] { qDebug().noquote() << xml.toHtmlEscaped(); }, "&lt;token&gt;***(14)&lt;/token&gt;"},
+        // Whatever a secret's value holds, Qt's dumps of lists, maps and JSON containers included.
+        {[&] {
+             qDebug() << "token:" << QStringList{token, QStringLiteral("x")};
+         },
+         "token: ***(28)"},
+        {[&] {
+             qDebug() << QVariantMap{{QStringLiteral("lang"), QStringLiteral("zh")},
+                                     {QStringLiteral("token"), QStringList{token}}};
+         },
+         R"j(QMap(("lang", QVariant(QString, "zh"))("token", QVariant(QStringList, ***(23)))))j"},
+        {[&] {
+             qDebug() << "token:" << QJsonArray{token, 5};
+         },
+         "token: ***(32)"},
+        {[&] {
+             qDebug() << QJsonObject{{QStringLiteral("lang"), QStringLiteral("zh")},
+                                     {QStringLiteral("token"), QJsonArray{token}}};
+         },
+         R"j(QJsonObject({"lang":"zh","token":***(18)}))j"},
+        {[&] {
+             qDebug() << QVariantMap{{QStringLiteral("token"), QVariantMap{{QStringLiteral("a"), token}}}};
+         },
+         R"j(QMap(("token", QVariant(QVariantMap, ***(48)))))j"},
+        {[&] { qDebug().noquote() << "phone 138 0013\n8000"; }, "phone ***(11)"},
+        // Lists under keys that are no secret keep what they hold.
+        {[&] {
+             qDebug() << QVariantMap{{QStringLiteral("tokens_count"), 3},
+                                     {QStringLiteral("steps"), QVariantList{180, 200}}};
+         },
+         R"j(QMap(("steps", QVariant(QVariantList, QList(QVariant(int, 180), QVariant(int, 200))))("tokens_count", QVariant(int, 3))))j"},
     };
     TestConsole console;
     KTLog::installMessageHandler();

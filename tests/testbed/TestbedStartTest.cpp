@@ -18,6 +18,7 @@
 #include <httplib.h>
 
 #include <csignal>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -59,6 +60,19 @@ protected:
         }
         QFile f(envPath());
         return f.open(QIODevice::ReadOnly) ? json::parse(f.readAll().toStdString(), nullptr, false) : json();
+    }
+    // A client of the cloud the entry names, trusting the testbed's certificate.
+    static std::unique_ptr<httplib::SSLClient> cloudOf(const json& entry) {
+        auto cloud = std::make_unique<httplib::SSLClient>("127.0.0.1", entry["serverPort"].get<int>());
+        cloud->set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
+        cloud->enable_server_certificate_verification(true);
+        return cloud;
+    }
+    // The document of an answer, or an empty object (and a failure) where it holds none.
+    static json answerOf(const httplib::Result& r) {
+        const json j = r ? json::parse(r->body, nullptr, false) : json();
+        EXPECT_TRUE(j.is_object()) << (r ? r->body : "no answer");
+        return j.is_object() ? j : json::object();
     }
     // A reported shadow in which the oven names its stream address.
     static bool isStreamingReport(const TBTestKit::Message& m) {
@@ -299,6 +313,202 @@ TEST_F(StartScriptFixture, WritesEachLogAsAFileOfItsOwnWhereALinkStoodAndNothing
     }
 }
 
+// A link planted at a file the cloud or the simulator writes in the state folder, to someone's
+// file or to nowhere, before the testbed starts or, for a file written again while it runs, after,
+// is not written through: the file is written where its name stands, a file of its own (closed to
+// everyone else where it holds a secret), and the link's target keeps what it held, or is not made.
+// The outbox still holds the code a person reads there.
+TEST_F(StartScriptFixture, WritesItsStateWhereEachNameStandsAndNothingThroughALinkPlantedThere) {
+    struct Row {
+        std::string name; // in the state folder
+        bool secret;
+        bool afterStart = false;
+        // False for a name no writer of today's uses (once a temporary's): only its target is looked at.
+        bool written = true;
+    };
+    std::vector<Row> rows = {
+        {"data/key.pem", true},
+        {"data/cert.pem", false},
+        {"data/cert.der", false},
+        {"data/account-key.pem", true},
+        {"data/outbox.txt", true},
+        {"data/cloud.sqlite", true},
+        {"data/cloud.sqlite-wal", true},
+        {"data/cloud.sqlite-shm", true},
+        {"qr/share-KRV8A1C2E0001.png", true},
+        {"qr/share-KRV8A1C2E0001.png.part", true, false, false},
+        {"data/outbox.txt", true, true},
+        {"qr/share-KRV8A1C2E0001.png", true, true},
+    };
+    for (const char* did : {"KRV8A1C2E0001", "KRV8A1C2E0002"}) {
+        for (const char* form : {"json", "url", "encoded"})
+            for (const char* ext : {"txt", "png"})
+                rows.push_back({std::string("qr/") + did + "-" + form + "." + ext, true});
+        rows.push_back({std::string("qr/") + did + "-screen.png", true});
+    }
+    const QByteArray someoneElses("someone else's\n");
+
+    for (const bool targetsExist : {true, false}) {
+        SCOPED_TRACE(targetsExist ? "links to files" : "links to nowhere");
+        for (const char* folder : {"data", "qr", "logs", "run"})
+            QDir(m_state.filePath(QString::fromLatin1(folder))).removeRecursively();
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        auto targetOf = [&](const Row& row) {
+            return elsewhere.filePath(
+                QString::fromStdString(row.name).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                (row.afterStart ? QStringLiteral(".after") : QString()));
+        };
+        auto nameOf = [&](const Row& row) { return m_state.filePath(QString::fromStdString(row.name)); };
+        auto plant = [&](const Row& row) {
+            const QString target = targetOf(row);
+            if (targetsExist) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(someoneElses);
+                file.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+            }
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(nameOf(row)).path()));
+            QFile::remove(nameOf(row));
+            ASSERT_TRUE(QFile::link(target, nameOf(row))) << row.name;
+        };
+        for (const Row& row : rows)
+            if (!row.afterStart)
+                plant(row);
+
+        const json entry = startAndReadEntry();
+        ASSERT_TRUE(entry.is_object());
+        const auto client = cloudOf(entry);
+        httplib::SSLClient& cloud = *client;
+        httplib::Headers headers = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
+        auto body = answerOf;
+        auto sendCode = [&](const std::string& phone) {
+            EXPECT_EQ(
+                body(cloud.Post("/app/v1.0/users/code/send-mobile-code", headers,
+                                json{{"phone", phone}, {"flag", 1}}.dump(), "application/json"))["code"],
+                0);
+            const json sent = body(cloud.Get(("/testbed/outbox?phone=" + phone).c_str()))["data"];
+            return sent.is_object() ? sent["code"].get<std::string>() : std::string();
+        };
+        auto share = [&] {
+            EXPECT_EQ(
+                body(cloud.Get("/app/v1.0/users/user-bind/bind-qr-code?did=KRV8A1C2E0001", headers))["code"],
+                0);
+        };
+        // Signed in with a code, the first oven bound and its sharing code shown.
+        const std::string code = sendCode("13900005511");
+        auto login =
+            cloud.Post("/app/v1.0/users/login-by-code", headers,
+                       json{{"phone", "13900005511"}, {"mobile_code", code}, {"mobile_id", "phone-A"}}.dump(),
+                       "application/json");
+        ASSERT_TRUE(login);
+        headers.emplace("token", login->get_header_value("token"));
+        ASSERT_EQ(body(cloud.Post("/app/v1.0/users/user-bind/bind-device", headers,
+                                  json{{"key", "bk-7f3a9c41e2d84b06"}}.dump(), "application/json"))["code"],
+                  0);
+        share();
+        // Links planted while it runs, at the files it writes again: another code, the code shown again.
+        for (const Row& row : rows)
+            if (row.afterStart)
+                plant(row);
+        const std::string second = sendCode("13900005512");
+        share();
+
+        for (const Row& row : rows) {
+            if (!row.written)
+                continue;
+            SCOPED_TRACE(row.name + (row.afterStart ? " planted after the start" : ""));
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(nameOf(row)).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << std::oct << st.st_mode;
+            if (row.secret) {
+                EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+            }
+        }
+        // What a person reads in the outbox: the code for the number, at the end of its line.
+        QFile outbox(m_state.filePath(QStringLiteral("data/outbox.txt")));
+        ASSERT_TRUE(outbox.open(QIODevice::ReadOnly));
+        const QByteArray lines = outbox.readAll();
+        EXPECT_TRUE(lines.endsWith(QByteArray(" phone 13900005512 purpose 1 code ") + second.c_str() + "\n"))
+            << lines.toStdString();
+
+        ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
+        ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + (row.afterStart ? " planted after the start" : ""));
+            const QString target = targetOf(row);
+            if (targetsExist) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), someoneElses);
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0644u);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(target)) << "no file made through the link";
+            }
+        }
+        EXPECT_EQ(
+            QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(),
+            targetsExist ? qsizetype(rows.size()) : 0)
+            << "nothing made beside the links' targets";
+    }
+}
+
+// A link where a folder of the cloud's goes (its data, the pictures' folder inside it, the codes'
+// folder), to someone's folder or to nowhere, is refused: the cloud does not start, and nothing is
+// made or changed through the link.
+TEST(TestbedCloudProgram, RefusesALinkWhereAFolderOfItsGoesAndChangesNothingThroughIt) {
+    for (const char* folder : {"data", "data/photos", "qr"}) {
+        for (const bool targetExists : {true, false}) {
+            SCOPED_TRACE(std::string(folder) + (targetExists ? " -> open folder" : " -> nowhere"));
+            QTemporaryDir state, elsewhere;
+            ASSERT_TRUE(state.isValid() && elsewhere.isValid());
+            const QString target = elsewhere.filePath(QStringLiteral("someone-elses"));
+            if (targetExists) {
+                ASSERT_TRUE(QDir().mkdir(target));
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+            }
+            const QString link = state.filePath(QString::fromLatin1(folder));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+            ASSERT_TRUE(QFile::link(target, link));
+
+            QProcess cloud;
+            cloud.setProcessChannelMode(QProcess::MergedChannels);
+            KTTestSupport::endWithTest(cloud);
+            cloud.start(QStringLiteral(TB_BIN_DIR "/testbed-cloud"),
+                        {QStringLiteral("--data"), state.filePath(QStringLiteral("data")),
+                         QStringLiteral("--qr-dir"), state.filePath(QStringLiteral("qr")),
+                         QStringLiteral("--ovens"),
+                         KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json")});
+            const bool ended = cloud.waitForFinished(KTTestSupport::realPartDeadlineMs);
+            if (!ended) {
+                cloud.kill();
+                cloud.waitForFinished(3000);
+            }
+            const QString said = QString::fromUtf8(cloud.readAll());
+            EXPECT_TRUE(ended) << "a cloud that started: " << said.toStdString();
+            EXPECT_NE(cloud.exitCode(), 0) << said.toStdString();
+            EXPECT_TRUE(said.contains(link + QStringLiteral(" is no private folder"))) << said.toStdString();
+            if (targetExists) {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0755u);
+                EXPECT_TRUE(QDir(target).isEmpty()) << "nothing made or written through the link";
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(target)) << "no folder made through the link";
+            }
+            EXPECT_EQ(QDir(elsewhere.path())
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                          .size(),
+                      targetExists ? 1 : 0)
+                << "nothing made beside the link's target";
+        }
+    }
+}
+
 TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
     m_script.start(QStringLiteral("bash"),
                    {script(), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
@@ -337,15 +547,10 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
 TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven) {
     const json entry = startAndReadEntry();
     ASSERT_TRUE(entry.is_object());
-    httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());
-    cloud.set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
-    cloud.enable_server_certificate_verification(true);
+    const auto client = cloudOf(entry);
+    httplib::SSLClient& cloud = *client;
     httplib::Headers headers = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
-    auto body = [](const httplib::Result& r) {
-        const json j = r ? json::parse(r->body, nullptr, false) : json();
-        EXPECT_TRUE(j.is_object()) << (r ? r->body : "no answer");
-        return j.is_object() ? j : json::object();
-    };
+    auto body = answerOf;
 
     // Signed in with a code, the oven bound with the key on its screen.
     const std::string phone = "13900005501";
