@@ -913,6 +913,9 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     const QByteArray ffmpegGif = fixture.readAll();
     const QByteArray gif = encodedGif(32, 24, 3, 2);
     const QByteArray comment = QByteArray("\x21\xFE", 2) + char(kZip.size()) + kZip + '\0';
+    // The longest a segment may be, filled with copies of the ZIP.
+    const QByteArray longJpegComment =
+        QByteArray("\xFF\xFE\xFF\xFF", 4) + kZip.repeated(65533 / kZip.size() + 1).left(65533);
     const QByteArray jpegComment =
         QByteArray("\xFF\xFE", 2) + char((kZip.size() + 2) >> 8) + char((kZip.size() + 2) & 0xFF) + kZip;
     const QByteArray hundredMegabyteText = QByteArray("Comment") + '\0' + '\0' + deflatedRun(100 * kMiB, 'A');
@@ -944,6 +947,10 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         {"16-bit-1024-square.png", blankPng(1024, 1024, 16, 2), "png", 1024LL * 1024 * 8},
         {"zip-in-a-private-chunk.png", withChunk(png, pngChunk("ziPf", kZip)), "png", 64 * 48 * 4},
         {"zip-in-a-comment.jpg", jpeg.left(2) + jpegComment + jpeg.mid(2), "png", 64 * 48 * 3},
+        // The header is read a little at a time, the comments before it passed over.
+        {"long-comments.jpg",
+         jpeg.left(2) + longJpegComment + longJpegComment + longJpegComment + jpeg.mid(2), "png",
+         64 * 48 * 3},
         {"100-megabyte-ztxt.png", withChunk(png, pngChunk("zTXt", hundredMegabyteText)), "png", 64 * 48 * 4},
         {"ffmpeg-animation.gif", ffmpegGif, "gif", 24 * 16 * 4 * 2},
         {"zip-in-a-gif-comment.gif", gif.left(13 + 12) + comment + gif.mid(13 + 12), "gif", 32 * 24 * 4 * 2},
@@ -964,7 +971,7 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     };
     ASSERT_LT(cases[0].body.size(), 200 * 1024);
     ASSERT_LT(cases[1].body.size(), 1024 * 1024);
-    ASSERT_LT(cases[6].body.size(), 1024 * 1024);
+    ASSERT_LT(cases[7].body.size(), 1024 * 1024);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NotificationPicture::decodedBytes(c.body), c.decodedBytes);
@@ -988,7 +995,14 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
             EXPECT_TRUE(keptFiles().isEmpty());
             continue;
         }
-        EXPECT_LE(measured, c.decodedBytes + besides);
+        // What the picture's share of the pool counts (its file, its decoding and its writing)
+        // holds for all its handling, the download's pieces and the network's buffers aside.
+        QByteArray body = c.body;
+        QBuffer device(&body);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_EQ(NotificationPicture::heldBytes(&device),
+                  c.body.size() + c.decodedBytes + NotificationPicture::WorkBytes);
+        EXPECT_LE(measured, c.body.size() + c.decodedBytes + NotificationPicture::WorkBytes + kMiB);
         ASSERT_EQ(content->attachments.size(), 1);
         const QString kept = content->attachments[0].fileURL.toLocalFile();
         EXPECT_TRUE(kept.endsWith(QLatin1Char('.') + QString::fromLatin1(c.kept)));
