@@ -1084,9 +1084,9 @@ TEST_P(ShellNotificationPicturePool, NotificationsArrivingTogetherHoldWithinTheP
                 [&](const KONotificationContent& content) { delivered << content; });
         }
         // Up to sixteen decodings of millions of pixels, one or a few at a time: on a machine
-        // running many tests beside other work, minutes.
+        // running many tests beside other work, minutes (within the case's limit of ten).
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == c.atOnce; },
-                                             4 * KTTestSupport::realPartDeadlineMs));
+                                             8 * KTTestSupport::realPartDeadlineMs));
         measured = peak.bytes();
     }
     QSet<QString> kept;
