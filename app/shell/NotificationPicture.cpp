@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <zlib.h>
 
 namespace {
@@ -126,16 +128,23 @@ private:
     bool m_ended = false;
 };
 
-// True when data is a whole PNG; its pixels alone, the chunks the decoder draws them from, go into
-// pixels. Text, colour profiles and chunks of anyone's own never reach the decoder, nor the
-// picture written anew.
-bool isWholePng(const QByteArray& data, QByteArray* pixels) {
+// A run of a file's bytes: where it starts and how long it is.
+struct FilePart {
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
+
+// True when data is a whole PNG; the parts of it that the decoder draws the pixels from go into
+// drawn, each run of chunks next to each other as one part. Text, colour profiles and chunks of
+// anyone's own never reach the decoder, nor the picture written anew. A second palette or
+// transparency is refused, as a decoder refuses a second palette: the parts stay few.
+bool isWholePng(const QByteArray& data, std::vector<FilePart>* drawn) {
     static const QByteArrayList drawnFrom = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
-    *pixels = data.left(8);
+    drawn->assign(1, FilePart{0, 8});
     const qsizetype size = data.size();
     std::unique_ptr<Inflater> image;
-    bool dataSeen = false, dataEnded = false;
+    bool dataSeen = false, dataEnded = false, paletteSeen = false, transparencySeen = false;
     for (qsizetype at = 8;;) {
         if (size - at < 12)
             return false;
@@ -147,8 +156,13 @@ bool isWholePng(const QByteArray& data, QByteArray* pixels) {
         if (crc32(crc32(0, nullptr, 0), type, 4 + length) != bigEndian32(body + length))
             return false;
         const QByteArray name(reinterpret_cast<const char*>(type), 4);
-        if (drawnFrom.contains(name))
-            pixels->append(reinterpret_cast<const char*>(d + at), 12 + qsizetype(length));
+        if (drawnFrom.contains(name)) {
+            FilePart& last = drawn->back();
+            if (last.at + last.size == at)
+                last.size += 12 + qsizetype(length);
+            else
+                drawn->push_back({at, 12 + qsizetype(length)});
+        }
         if (!image) {
             // The header comes first.
             if (name != "IHDR" || length != 13)
@@ -167,6 +181,9 @@ bool isWholePng(const QByteArray& data, QByteArray* pixels) {
             dataSeen = true;
         } else {
             dataEnded = dataSeen;
+            if ((name == "PLTE" && std::exchange(paletteSeen, true)) ||
+                (name == "tRNS" && std::exchange(transparencySeen, true)))
+                return false;
             if (name == "IEND")
                 return length == 0 && at + 12 == size && image->whole();
         }
@@ -174,14 +191,114 @@ bool isWholePng(const QByteArray& data, QByteArray* pixels) {
     }
 }
 
+// The parts of a file one after another, as one device a reader reads: nothing of the file is
+// copied for it.
+class FilePartsDevice : public QIODevice {
+public:
+    FilePartsDevice(const QByteArray& data, std::vector<FilePart> parts)
+        : m_data(data), m_parts(std::move(parts)) {
+        for (const FilePart& part : m_parts)
+            m_size += part.size;
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* to, qint64 most) override {
+        qint64 done = 0;
+        qint64 start = 0; // where the part at hand starts on the device
+        for (const FilePart& part : m_parts) {
+            const qint64 at = pos() + done;
+            if (done < most && at >= start && at < start + part.size) {
+                const qint64 now = qMin<qint64>(start + part.size - at, most - done);
+                memcpy(to + done, m_data.constData() + part.at + (at - start), size_t(now));
+                done += now;
+            }
+            start += part.size;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& m_data;
+    std::vector<FilePart> m_parts;
+    qint64 m_size = 0;
+};
+
+// The chunks a PNG's decoder reads before the image data (the header, the palette, the
+// transparency) read from file without the rest, followed by the start of an image data chunk:
+// what a reader needs to tell the picture's size and pixel format. Empty when file does not start
+// as a PNG's chunks do.
+QByteArray pngHeaderChunks(QIODevice* file) {
+    static const QByteArrayList drawnFirst = {"IHDR", "PLTE", "tRNS"};
+    QByteArray header = file->read(8);
+    if (header != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return {};
+    QByteArrayList read;
+    for (int chunk = 0;; ++chunk) {
+        const QByteArray head = file->read(8);
+        if (head.size() != 8)
+            return {};
+        const quint32 length = bigEndian32(reinterpret_cast<const uchar*>(head.constData()));
+        const QByteArray name = head.mid(4);
+        if ((chunk == 0) != (name == "IHDR") || length > 0x7fffffffU)
+            return {};
+        if (name == "IDAT")
+            return header + head + QByteArray(4, '\0');
+        if (name == "IEND")
+            return {};
+        if (!drawnFirst.contains(name)) {
+            if (file->skip(qint64(length) + 4) != qint64(length) + 4)
+                return {};
+            continue;
+        }
+        // Each of them once, and no longer than 256 colours of three bytes.
+        if (length > 3 * 256 || read.contains(name))
+            return {};
+        read << name;
+        const QByteArray body = file->read(qint64(length) + 4);
+        if (body.size() != qsizetype(length) + 4)
+            return {};
+        header += head + body;
+    }
+}
+
 // --- GIF: blocks from the screen descriptor to the trailer at the file's last byte, every frame's
 // compressed data giving exactly its pixels.
 
-// Decodes the LZW stream of a frame into its colour indices (into indices, when given). True when
-// it gives exactly `pixels` of them and ends with the stream's end code in its last byte, or one
-// byte before it: some encoders write a bit more after the end code, which a whole byte takes when
-// the code ended on a byte's edge. Without an end code the stream ends with its last byte.
-bool lzwDecode(const QByteArray& stream, int minimumCodeSize, qint64 pixels, QByteArray* indices) {
+// The bytes of a run of sub-blocks in the file, one by one, read where they lie; -1 from their
+// terminator (or the file's end) on.
+class SubBlockBytes {
+public:
+    SubBlockBytes(const QByteArray& data, qsizetype at) : m_data(data), m_at(at) {}
+    int next() {
+        while (m_left == 0) {
+            if (m_at >= m_data.size() || m_data[m_at] == '\0')
+                return -1;
+            m_left = uchar(m_data[m_at++]);
+        }
+        if (m_at >= m_data.size())
+            return -1;
+        --m_left;
+        return uchar(m_data[m_at++]);
+    }
+
+private:
+    const QByteArray& m_data;
+    qsizetype m_at;
+    int m_left = 0;
+};
+
+// Decodes the LZW stream of a frame (the sub-blocks starting at `at` in data) into its colour
+// indices (into indices, when given). True when it gives exactly `pixels` of them and ends with
+// the stream's end code in its last byte, or one byte before it: some encoders write a bit more
+// after the end code, which a whole byte takes when the code ended on a byte's edge. Without an
+// end code the stream ends with its last byte.
+bool lzwDecode(const QByteArray& data, qsizetype at, int minimumCodeSize, qint64 pixels,
+               QByteArray* indices) {
+    SubBlockBytes stream(data, at);
     const int clear = 1 << minimumCodeSize;
     const int end = clear + 1;
     // Each code stands for its prefix's string and one index more.
@@ -199,7 +316,6 @@ bool lzwDecode(const QByteArray& stream, int minimumCodeSize, qint64 pixels, QBy
     qint64 produced = 0;
     quint32 bits = 0;
     int bitCount = 0;
-    qsizetype at = 0;
     auto put = [&](int code) {
         if (produced + length[code] > pixels)
             return false;
@@ -213,9 +329,10 @@ bool lzwDecode(const QByteArray& stream, int minimumCodeSize, qint64 pixels, QBy
     };
     for (;;) {
         while (bitCount < codeSize) {
-            if (at >= stream.size())
+            const int byte = stream.next();
+            if (byte < 0)
                 return produced == pixels;
-            bits |= quint32(uchar(stream[at++])) << bitCount;
+            bits |= quint32(byte) << bitCount;
             bitCount += 8;
         }
         const int code = int(bits & ((1U << codeSize) - 1));
@@ -228,7 +345,7 @@ bool lzwDecode(const QByteArray& stream, int minimumCodeSize, qint64 pixels, QBy
             continue;
         }
         if (code == end)
-            return produced == pixels && stream.size() - at <= 1;
+            return produced == pixels && (stream.next() < 0 || stream.next() < 0);
         if (previous < 0) {
             if (code >= clear)
                 return false;
@@ -259,7 +376,17 @@ QByteArray lzwEncode(const QByteArray& indices, int minimumCodeSize) {
     constexpr int kSlots = 8192;
     std::vector<qint32> keys(kSlots, -1);
     std::vector<quint16> codes(kSlots);
-    QByteArray out;
+    // The sub-blocks, each started with its length once it is known.
+    QByteArray blocks;
+    qsizetype block = -1;
+    auto putByte = [&](char byte) {
+        if (block < 0 || blocks.size() - block > 255) {
+            block = blocks.size();
+            blocks += '\0';
+        }
+        blocks += byte;
+        blocks[block] = char(blocks.size() - block - 1);
+    };
     quint32 bits = 0;
     int bitCount = 0;
     // The reader's code width, followed code by code as the reader will (it adds each string one
@@ -271,7 +398,7 @@ QByteArray lzwEncode(const QByteArray& indices, int minimumCodeSize) {
         bits |= quint32(code) << bitCount;
         bitCount += codeSize;
         while (bitCount >= 8) {
-            out += char(bits & 0xFF);
+            putByte(char(bits & 0xFF));
             bits >>= 8;
             bitCount -= 8;
         }
@@ -316,21 +443,14 @@ QByteArray lzwEncode(const QByteArray& indices, int minimumCodeSize) {
     }
     emitCode(end);
     if (bitCount > 0)
-        out += char(bits & 0xFF);
-    QByteArray blocks;
-    blocks.reserve(out.size() + out.size() / 255 + 2);
-    for (qsizetype at = 0; at < out.size(); at += 255) {
-        const qsizetype size = qMin<qsizetype>(255, out.size() - at);
-        blocks += char(size);
-        blocks.append(out.constData() + at, size);
-    }
+        putByte(char(bits & 0xFF));
     blocks += '\0';
     return blocks;
 }
 
-// The data of the sub-blocks starting at `at`, which is left after their terminator; false when
+// Passes over the sub-blocks starting at `at`, which is left after their terminator; false when
 // they run past the file.
-bool readSubBlocks(const QByteArray& data, qsizetype& at, QByteArray* collected) {
+bool readSubBlocks(const QByteArray& data, qsizetype& at) {
     for (;;) {
         if (at >= data.size())
             return false;
@@ -339,8 +459,6 @@ bool readSubBlocks(const QByteArray& data, qsizetype& at, QByteArray* collected)
             return true;
         if (data.size() - at < length)
             return false;
-        if (collected)
-            collected->append(data.constData() + at, length);
         at += length;
     }
 }
@@ -357,7 +475,7 @@ struct GifFrame {
     qsizetype table = 0;
     int colours = 0;
     int minimumCodeSize = 0;
-    QByteArray stream; // the compressed indices
+    qsizetype stream = 0; // where the sub-blocks of the compressed indices start
     int transparent = -1;
     int disposal = 0; // 0 to 3; a reader takes any other as 0
     int delay = 10;   // in hundredths of a second; a reader takes 0 and 1 as 10
@@ -405,9 +523,11 @@ bool walkGif(const QByteArray& data, GifScreen* screen, QByteArray* loop, int* f
                 return false;
             const uchar label = d[at++];
             const qsizetype start = at;
-            if (!readSubBlocks(data, at, nullptr))
+            if (!readSubBlocks(data, at))
                 return false;
-            const QByteArray blocks = data.mid(start, at - start);
+            // Only a control block or a loop block is read further, a few bytes each: a comment as
+            // long as the file is not copied.
+            const QByteArray blocks = at - start <= 17 ? data.mid(start, at - start) : QByteArray();
             if (label == 0xF9 && blocks.size() == 6 && blocks[0] == 4) {
                 const uchar flags = uchar(blocks[1]);
                 frame.disposal = ((flags >> 2) & 7) <= 3 ? (flags >> 2) & 7 : 0;
@@ -439,8 +559,8 @@ bool walkGif(const QByteArray& data, GifScreen* screen, QByteArray* loop, int* f
             pixels += qint64(screen->width) * screen->height;
             if (++*frames > NotificationPicture::MaxFrames || pixels > NotificationPicture::MaxPixels)
                 return false;
-            frame.stream.clear();
-            if (!readSubBlocks(data, at, &frame.stream))
+            frame.stream = at;
+            if (!readSubBlocks(data, at))
                 return false;
             frame.number = *frames - 1;
             if (!onFrame(frame))
@@ -558,8 +678,9 @@ bool writeGifPalette(const GifPalette& palette, QIODevice* out) {
 bool isWholeGif(const QByteArray& data, int* frames) {
     GifScreen screen;
     QByteArray loop;
-    return walkGif(data, &screen, &loop, frames, [](const GifFrame& frame) {
-        return lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, nullptr);
+    return walkGif(data, &screen, &loop, frames, [&data](const GifFrame& frame) {
+        return lzwDecode(data, frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height,
+                         nullptr);
     });
 }
 
@@ -576,7 +697,8 @@ bool writeGifAnew(const QByteArray& data, QIODevice* out) {
     std::vector<GifFrameColours> shown;
     QByteArray indices;
     const bool whole = walkGif(data, &screen, &loop, &frames, [&](const GifFrame& frame) {
-        if (!lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, &indices))
+        if (!lzwDecode(data, frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height,
+                       &indices))
             return false;
         GifFrameColours colours;
         for (const char index : std::as_const(indices))
@@ -612,7 +734,8 @@ bool writeGifAnew(const QByteArray& data, QIODevice* out) {
             return false;
         const GifPalette& palette = frame.colours ? local : global;
         QByteArray indices;
-        if (!lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, &indices))
+        if (!lzwDecode(data, frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height,
+                       &indices))
             return false;
         const bool transparent = frame.transparent >= 0;
         for (char& index : indices)
@@ -656,6 +779,48 @@ void jpegMessage(j_common_ptr info, int level) {
 
 void jpegQuiet(j_common_ptr) {}
 
+// A source that reads the file as libjpeg asks for it, a little at a time: its header is read
+// without the rest of the file. Plain C, as everything a failure leaves through longjmp.
+struct JpegFileSource {
+    jpeg_source_mgr manager;
+    QIODevice* file;
+    JOCTET buffer[4096];
+};
+
+void jpegSourceStart(j_decompress_ptr) {}
+
+boolean jpegSourceFill(j_decompress_ptr info) {
+    auto* source = reinterpret_cast<JpegFileSource*>(info->src);
+    qint64 read = source->file->read(reinterpret_cast<char*>(source->buffer), sizeof(source->buffer));
+    if (read <= 0) {
+        // The file ends early: a warning (a failure here) and an end marker, as libjpeg's own
+        // sources do.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        read = 2;
+    }
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = size_t(read);
+    return TRUE;
+}
+
+void jpegSourceSkip(j_decompress_ptr info, long count) {
+    auto* source = reinterpret_cast<JpegFileSource*>(info->src);
+    if (count <= 0)
+        return;
+    if (size_t(count) <= source->manager.bytes_in_buffer) {
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    // A skip past the file's end leaves nothing to read: the next fill warns.
+    source->file->skip(count - long(source->manager.bytes_in_buffer));
+    source->manager.bytes_in_buffer = 0;
+}
+
+void jpegSourceTerm(j_decompress_ptr) {}
+
 // The picture's rows as they are kept: 3 bytes a pixel, 1 for a grey picture.
 int jpegPixelBytes(const jpeg_decompress_struct& info) {
     return info.jpeg_color_space == JCS_GRAYSCALE ? 1 : 3;
@@ -680,12 +845,13 @@ qint64 jpegDecodedBytes(const jpeg_decompress_struct& info) {
     return bytes;
 }
 
-// Reads the header, and with image decodes the whole picture into it. Only plain C objects live
-// here: a failure leaves through longjmp. Returns what decoding asks for, or -1 when the picture
-// is not whole (or not within the limits).
-qint64 decodeJpeg(const uchar* data, unsigned long size, QImage* image) {
+// Reads the header from data (or, without data, from file), and with image decodes the whole
+// picture into it. Only plain C objects live here: a failure leaves through longjmp. Returns what
+// decoding asks for, or -1 when the picture is not whole (or not within the limits).
+qint64 decodeJpeg(const uchar* data, unsigned long size, QIODevice* file, QImage* image) {
     jpeg_decompress_struct info;
     JpegErrors errors;
+    JpegFileSource source;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFailed;
     errors.manager.emit_message = jpegMessage;
@@ -696,7 +862,19 @@ qint64 decodeJpeg(const uchar* data, unsigned long size, QImage* image) {
         return -1;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, size);
+    if (data) {
+        jpeg_mem_src(&info, data, size);
+    } else {
+        source.manager.init_source = jpegSourceStart;
+        source.manager.fill_input_buffer = jpegSourceFill;
+        source.manager.skip_input_data = jpegSourceSkip;
+        source.manager.resync_to_restart = jpeg_resync_to_restart;
+        source.manager.term_source = jpegSourceTerm;
+        source.manager.next_input_byte = nullptr;
+        source.manager.bytes_in_buffer = 0;
+        source.file = file;
+        info.src = &source.manager;
+    }
     qint64 bytes = -1;
     if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK &&
         withinLimits(info.image_width, info.image_height) && !errors.warned)
@@ -742,14 +920,14 @@ qint64 decodeJpeg(const uchar* data, unsigned long size, QImage* image) {
     return bytes;
 }
 
-// --- What the pictures being decoded at once hold: each takes its share before it decodes, and
-// waits while the rest is taken.
+// --- What the pictures being handled at once hold: each takes its share before it reads its file
+// beyond the header, and waits while the rest is taken.
 
 std::atomic<qint64> s_poolInUse{0};
 std::atomic<qint64> s_poolPeak{0};
 
 QSemaphore& poolBudget() {
-    static QSemaphore budget(int(NotificationPicture::PoolDecodedBytes / 1024));
+    static QSemaphore budget(int(NotificationPicture::PoolBytes / 1024));
     return budget;
 }
 
@@ -790,20 +968,17 @@ bool isGif(const QByteArray& data) {
     return data.startsWith("GIF87a") || data.startsWith("GIF89a");
 }
 
-// Runs use on Qt's reader of data as format: the format the bytes were checked to be, never one
-// the reader would guess from them.
-template <class Use> auto withQtReader(const QByteArray& data, const char* format, Use use) {
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+// Runs use on Qt's reader of the picture on device as format: the format the bytes were checked to
+// be, never one the reader would guess from them.
+template <class Use> auto withQtReader(QIODevice* device, const char* format, Use use) {
+    QImageReader reader(device, format);
     reader.setDecideFormatFromContent(false);
     return use(reader);
 }
 
-// What Qt's reader asks for to hold the picture it reads from data, as it tells before reading.
-qint64 qtDecodedBytes(const QByteArray& data, const char* format) {
-    return withQtReader(data, format, [](QImageReader& reader) -> qint64 {
+// What Qt's reader asks for to hold the picture it reads from device, as it tells before reading.
+qint64 qtDecodedBytes(QIODevice* device, const char* format) {
+    return withQtReader(device, format, [](QImageReader& reader) -> qint64 {
         const QSize size = reader.size();
         const QImage::Format pixels = reader.imageFormat();
         if (!withinLimits(size.width(), size.height()) || pixels == QImage::Format_Invalid)
@@ -814,15 +989,42 @@ qint64 qtDecodedBytes(const QByteArray& data, const char* format) {
     });
 }
 
-// The picture Qt reads from data, asking for no more than one picture may.
-QImage qtDecoded(const QByteArray& data, const char* format) {
-    return withQtReader(data, format, [](QImageReader& reader) {
+// The picture Qt reads from device, asking for no more than one picture may.
+QImage qtDecoded(QIODevice* device, const char* format) {
+    return withQtReader(device, format, [](QImageReader& reader) {
         reader.setAllocationLimit(int(NotificationPicture::MaxDecodedBytes / (1024 * 1024)));
         QImage image;
         if (!reader.read(&image))
             return QImage();
         return image;
     });
+}
+
+// What decoding the picture in file asks for, read from its header alone (a PNG's chunks before
+// its image data, a JPEG's segments before its first scan, a GIF's screen), as its decoder will
+// read it; -1 when file does not start as a PNG, JPEG or GIF with a sound header.
+qint64 headerDecodedBytes(QIODevice* file) {
+    if (!file->seek(0))
+        return -1;
+    const QByteArray start = file->peek(10);
+    qint64 bytes = -1;
+    if (isPng(start)) {
+        QByteArray header = pngHeaderChunks(file);
+        QBuffer headerFile(&header);
+        headerFile.open(QIODevice::ReadOnly);
+        bytes = header.isEmpty() ? -1 : qtDecodedBytes(&headerFile, "png");
+    } else if (isJpeg(start)) {
+        bytes = decodeJpeg(nullptr, 0, file, nullptr);
+    } else if (isGif(start) && start.size() >= 10) {
+        const auto* d = reinterpret_cast<const uchar*>(start.constData());
+        const qint64 width = littleEndian16(d + 6), height = littleEndian16(d + 8);
+        // A still is drawn on the screen and kept beside the frame Qt hands out; an animation's
+        // frame is decoded into its indices, one byte a pixel, and compressed again beside them.
+        if (withinLimits(width, height))
+            bytes = 2 * 4 * width * height;
+    }
+    file->seek(0);
+    return bytes;
 }
 
 // Makes a picture's colour table anew from the colours its pixels show, in the order of their
@@ -883,52 +1085,58 @@ QByteArray writtenAsPng(const QImage& image, QIODevice* out) {
 } // namespace
 
 qint64 NotificationPicture::decodedBytes(const QByteArray& data) {
-    if (isPng(data)) {
-        // Read from the chunks the pixels are drawn from, as the decoder will read them.
-        QByteArray pixels;
-        return isWholePng(data, &pixels) ? qtDecodedBytes(pixels, "png") : -1;
-    }
-    if (isJpeg(data))
-        return decodeJpeg(reinterpret_cast<const uchar*>(data.constData()),
-                          static_cast<unsigned long>(data.size()), nullptr);
-    if (isGif(data) && data.size() >= 10) {
-        const auto* d = reinterpret_cast<const uchar*>(data.constData());
-        const qint64 width = littleEndian16(d + 6), height = littleEndian16(d + 8);
-        if (!withinLimits(width, height))
-            return -1;
-        // A still is drawn on the screen and kept beside the frame Qt hands out; an animation's
-        // frame is decoded into its indices, one byte a pixel, and compressed again beside them.
-        return 2 * 4 * width * height;
-    }
-    return -1;
+    QByteArray bytes = data;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    return headerDecodedBytes(&file);
 }
 
-QByteArray NotificationPicture::writeAnew(const QByteArray& data, QIODevice* out) {
-    if (data.size() > MaxBytes)
+qint64 NotificationPicture::heldBytes(QIODevice* file) {
+    const qint64 size = file->size();
+    if (size <= 0 || size > MaxBytes)
+        return -1;
+    const qint64 decoded = headerDecodedBytes(file);
+    if (decoded < 0 || decoded > MaxDecodedBytes)
+        return -1;
+    return size + decoded + WorkBytes;
+}
+
+QByteArray NotificationPicture::writeAnew(QIODevice* file, QIODevice* out) {
+    const qint64 held = heldBytes(file);
+    if (held < 0)
         return {};
-    const qint64 bytes = decodedBytes(data);
-    if (bytes < 0 || bytes > MaxDecodedBytes)
+    const PoolShare share(held);
+    // The file as a whole, read once into the bytes its share counts.
+    const qint64 size = file->size();
+    QByteArray data(size, Qt::Uninitialized);
+    if (!file->seek(0) || file->read(data.data(), size) != size || !file->atEnd())
         return {};
-    const PoolShare share(bytes);
+    // What was read is what the share was taken for.
+    const qint64 decoded = decodedBytes(data);
+    if (decoded < 0 || size + decoded + WorkBytes != held)
+        return {};
     if (isPng(data)) {
-        QByteArray pixels;
-        if (!isWholePng(data, &pixels))
+        std::vector<FilePart> drawn;
+        if (!isWholePng(data, &drawn))
             return {};
-        QImage image = qtDecoded(pixels, "png");
-        pixels.clear();
+        FilePartsDevice pixels(data, std::move(drawn));
+        QImage image = qtDecoded(&pixels, "png");
         return keepShownColours(image) ? writtenAsPng(image, out) : QByteArray();
     }
     if (isJpeg(data)) {
         QImage image;
-        const qint64 decoded = decodeJpeg(reinterpret_cast<const uchar*>(data.constData()),
-                                          static_cast<unsigned long>(data.size()), &image);
-        return decoded >= 0 ? writtenAsPng(image, out) : QByteArray();
+        const qint64 jpeg = decodeJpeg(reinterpret_cast<const uchar*>(data.constData()),
+                                       static_cast<unsigned long>(data.size()), nullptr, &image);
+        return jpeg >= 0 ? writtenAsPng(image, out) : QByteArray();
     }
     int frames = 0;
     if (!isWholeGif(data, &frames))
         return {};
-    if (frames == 1)
-        return writtenAsPng(qtDecoded(data, "gif"), out);
+    if (frames == 1) {
+        QBuffer still(&data);
+        still.open(QIODevice::ReadOnly);
+        return writtenAsPng(qtDecoded(&still, "gif"), out);
+    }
     return writeGifAnew(data, out) ? QByteArray("gif") : QByteArray();
 }
 

@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <memory>
+
 const QString KONotificationContent::DefaultSound = QStringLiteral("default");
 
 namespace {
@@ -72,27 +74,22 @@ void NotificationService::didReceiveNotificationRequest(const KONotificationCont
 }
 
 QString NotificationService::keepPicture(const QString& download) {
-    QByteArray data;
-    {
-        QFile file(download);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= NotificationPicture::MaxBytes)
-            data = file.readAll();
-    }
-    // What the address gave is never kept as it came, whatever it turns out to be.
-    QFile::remove(download);
-    if (data.isEmpty())
-        return {};
+    // Read by the picture's rewrite once it has its share of the pool, not before.
+    QFile file(download);
     const QString name =
         attachmentsFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QFile picture(name + QStringLiteral(".part"));
     QByteArray format;
-    if (picture.open(QIODevice::WriteOnly | QIODevice::NewOnly) && KTPaths::makePrivate(picture)) {
-        format = NotificationPicture::writeAnew(data, &picture);
-        data.clear();
+    if (file.open(QIODevice::ReadOnly) && picture.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+        KTPaths::makePrivate(picture)) {
+        format = NotificationPicture::writeAnew(&file, &picture);
         if (!picture.flush() || picture.error() != QFileDevice::NoError)
             format.clear();
         picture.close();
     }
+    // What the address gave is never kept as it came, whatever it turns out to be.
+    file.close();
+    QFile::remove(download);
     const QString kept = name + QLatin1Char('.') + QString::fromLatin1(format);
     if (format.isEmpty() || !picture.rename(kept)) {
         picture.remove();
@@ -162,23 +159,26 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
         if (received > NotificationPicture::MaxBytes || total > NotificationPicture::MaxBytes)
             reply->abort();
     });
-    connect(reply, &KTHttpReply::finished, this, [reply, handler]() {
+    // Named by the app: the address's own name says nothing of what it gave. On disk as it
+    // arrives: pictures of notifications arriving together are not held in memory whole, before
+    // the pool has counted them, and a disk that fills up ends the download at once.
+    auto file = std::make_shared<KTDownloadWriter>(attachmentsFolder() + QLatin1Char('/') +
+                                                   QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                                   QStringLiteral(".download"));
+    connect(reply, &KTHttpReply::readyRead, reply, [reply, file]() { file->writeFrom(reply); });
+    connect(reply, &KTHttpReply::finished, this, [reply, handler, file]() {
         reply->deleteLater();
         QString result;
         const int status = reply->httpStatus();
-        if (reply->error() == KTHttpReply::ErrorNone && (status == 0 || (status >= 200 && status < 300))) {
-            // Named by the app: the address's own name says nothing of what it gave.
-            const QString destination = attachmentsFolder() + QLatin1Char('/') +
-                                        QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                        QStringLiteral(".download");
-            // A picture cut short by a full disk is no picture: it is not shown.
-            KTDownloadWriter file(destination);
-            if (file.write(reply->readAll()) && file.close()) {
-                file.keep();
-                result = destination;
-            }
+        // A picture cut short by a full disk is no picture: it is not shown.
+        if (reply->error() == KTHttpReply::ErrorNone && (status == 0 || (status >= 200 && status < 300)) &&
+            reply->isOpen() && file->writeFrom(reply) && file->close()) {
+            file->keep();
+            result = file->fileName();
         }
         if (handler)
             handler(result);
     });
+    if (!file->isGood())
+        reply->abort();
 }

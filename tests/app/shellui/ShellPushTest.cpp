@@ -27,12 +27,16 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <zlib.h>
 
 namespace {
 
 // Answers every GET with one fixed picture (404 for paths under /missing, a text that is no
-// picture for paths under /text, and what serve() was given for paths under /served/NAME).
+// picture for paths under /text, and what serve() was given for paths under /served/NAME). A body
+// goes out a piece at a time as the connection takes it, as a server sends a file: ten megabytes
+// sent to sixteen clients at once are not sixteen copies in this process.
 class ImageServer : public QTcpServer {
 public:
     ImageServer() {
@@ -54,8 +58,24 @@ public:
                     socket->write(
                         (missing ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n") +
                         QByteArray("Content-Type: image/png\r\nConnection: close\r\nContent-Length: ") +
-                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
+                        QByteArray::number(body.size()) + "\r\n\r\n");
+                    auto sent = std::make_shared<qsizetype>(0);
+                    auto sendMore = [socket, body, sent]() {
+                        constexpr qsizetype kPiece = 64 * 1024;
+                        if (*sent < 0)
+                            return; // all of it went out
+                        while (*sent < body.size() && socket->bytesToWrite() < kPiece) {
+                            const qsizetype piece = qMin(kPiece, body.size() - *sent);
+                            socket->write(body.constData() + *sent, piece);
+                            *sent += piece;
+                        }
+                        if (*sent == body.size()) {
+                            *sent = -1;
+                            socket->disconnectFromHost();
+                        }
+                    };
+                    connect(socket, &QTcpSocket::bytesWritten, socket, sendMore);
+                    sendMore();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -369,6 +389,62 @@ QByteArray blankPng(int w, int h, int depth, int colourType) {
            pngChunk("IDAT", deflatedRun(rowBytes * h, '\0')) + pngChunk("IEND", {});
 }
 
+constexpr qint64 kMiB = 1024 * 1024;
+
+// Rows of rowBytes bytes, each made by row(y, bytes) with its filter byte first, deflated as they
+// are made (never all held at once).
+QByteArray deflatedRows(int rows, qsizetype rowBytes, const std::function<void(int, char*)>& row) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_DEFAULT_COMPRESSION), Z_OK);
+    QByteArray line(rowBytes, '\0');
+    QByteArray out;
+    std::array<Bytef, 1 << 16> scratch{};
+    for (int y = 0; y < rows; ++y) {
+        row(y, line.data());
+        stream.next_in = reinterpret_cast<Bytef*>(line.data());
+        stream.avail_in = uInt(line.size());
+        const int flush = y + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(scratch.data()),
+                       qsizetype(scratch.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// A picture as large as the limits let one be, a side of the largest, whose file is nearly as
+// large as a picture's may be: its first rows are noise (the rest is blank), an RGB picture's
+// bytes or a palette picture's indices into 256 colours.
+QByteArray noisyPng(int side, int colourType) {
+    const int channels = colourType == 2 ? 3 : 1;
+    const qsizetype rowBytes = 1 + qsizetype(side) * channels;
+    const qint64 noisyRows = 9 * kMiB / rowBytes;
+    quint32 state = 2463534242U;
+    auto random = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(1, char(i)) + char(255 - i) + char(i * 7);
+    const QByteArray header = bigEndian32(quint32(side)) + bigEndian32(quint32(side)) + char(8) +
+                              char(colourType) + QByteArray(3, '\0');
+    const QByteArray rows = deflatedRows(side, rowBytes, [&](int y, char* row) {
+        row[0] = '\0';
+        for (qsizetype i = 1; i < rowBytes; ++i)
+            row[i] = y < noisyRows ? char(random() >> 24) : '\0';
+    });
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           (colourType == 3 ? pngChunk("PLTE", palette) : QByteArray()) + pngChunk("IDAT", rows) +
+           pngChunk("IEND", {});
+}
+
 // png with chunk put in right after its header.
 QByteArray withChunk(const QByteArray& png, const QByteArray& chunk) {
     return png.left(33) + chunk + png.mid(33);
@@ -440,8 +516,6 @@ private:
     qint64 m_start = 0;
 };
 #endif
-
-constexpr qint64 kMiB = 1024 * 1024;
 
 // The picture kept for a notification, and its file's format as its content tells.
 QByteArray keptFormat(const QString& path) {
@@ -839,6 +913,9 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     const QByteArray ffmpegGif = fixture.readAll();
     const QByteArray gif = encodedGif(32, 24, 3, 2);
     const QByteArray comment = QByteArray("\x21\xFE", 2) + char(kZip.size()) + kZip + '\0';
+    // The longest a segment may be, filled with copies of the ZIP.
+    const QByteArray longJpegComment =
+        QByteArray("\xFF\xFE\xFF\xFF", 4) + kZip.repeated(65533 / kZip.size() + 1).left(65533);
     const QByteArray jpegComment =
         QByteArray("\xFF\xFE", 2) + char((kZip.size() + 2) >> 8) + char((kZip.size() + 2) & 0xFF) + kZip;
     const QByteArray hundredMegabyteText = QByteArray("Comment") + '\0' + '\0' + deflatedRun(100 * kMiB, 'A');
@@ -870,6 +947,10 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         {"16-bit-1024-square.png", blankPng(1024, 1024, 16, 2), "png", 1024LL * 1024 * 8},
         {"zip-in-a-private-chunk.png", withChunk(png, pngChunk("ziPf", kZip)), "png", 64 * 48 * 4},
         {"zip-in-a-comment.jpg", jpeg.left(2) + jpegComment + jpeg.mid(2), "png", 64 * 48 * 3},
+        // The header is read a little at a time, the comments before it passed over.
+        {"long-comments.jpg",
+         jpeg.left(2) + longJpegComment + longJpegComment + longJpegComment + jpeg.mid(2), "png",
+         64 * 48 * 3},
         {"100-megabyte-ztxt.png", withChunk(png, pngChunk("zTXt", hundredMegabyteText)), "png", 64 * 48 * 4},
         {"ffmpeg-animation.gif", ffmpegGif, "gif", 24 * 16 * 4 * 2},
         {"zip-in-a-gif-comment.gif", gif.left(13 + 12) + comment + gif.mid(13 + 12), "gif", 32 * 24 * 4 * 2},
@@ -890,7 +971,7 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     };
     ASSERT_LT(cases[0].body.size(), 200 * 1024);
     ASSERT_LT(cases[1].body.size(), 1024 * 1024);
-    ASSERT_LT(cases[6].body.size(), 1024 * 1024);
+    ASSERT_LT(cases[7].body.size(), 1024 * 1024);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NotificationPicture::decodedBytes(c.body), c.decodedBytes);
@@ -914,7 +995,14 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
             EXPECT_TRUE(keptFiles().isEmpty());
             continue;
         }
-        EXPECT_LE(measured, c.decodedBytes + besides);
+        // What the picture's share of the pool counts (its file, its decoding and its writing)
+        // holds for all its handling, the download's pieces and the network's buffers aside.
+        QByteArray body = c.body;
+        QBuffer device(&body);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_EQ(NotificationPicture::heldBytes(&device),
+                  c.body.size() + c.decodedBytes + NotificationPicture::WorkBytes);
+        EXPECT_LE(measured, c.body.size() + c.decodedBytes + NotificationPicture::WorkBytes + kMiB);
         ASSERT_EQ(content->attachments.size(), 1);
         const QString kept = content->attachments[0].fileURL.toLocalFile();
         EXPECT_TRUE(kept.endsWith(QLatin1Char('.') + QString::fromLatin1(c.kept)));
@@ -936,87 +1024,124 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     }
 }
 
-// Notifications with pictures arrive at once: each picture is kept, and together their decoding
-// takes no more than the pool's budget (unbudgeted, each picture's times how many came), and what
-// they took is given back to the system once they are written. Sixteen still GIFs, each decoded
-// on a screen just under the largest block an allocator that raises its thresholds keeps in a
-// thread's heap once freed: freed on the pool's threads, they stayed there.
-TEST(ShellNotificationService, NotificationsArrivingTogetherDecodeWithinThePoolsBudgetAndGiveItBack) {
-    // Pictures still being decoded when a case ends early are written and removed before the next
+// Pictures that notifications arriving at once bring, as many of them as arrive.
+struct PicturesAtOnce {
+    const char* name;
+    QByteArray (*picture)();
+    int atOnce;
+};
+
+class ShellNotificationPicturePool : public ::testing::TestWithParam<PicturesAtOnce> {};
+
+// Notifications with pictures arrive at once: each picture is kept, and together what handling them
+// holds (each file as read, its decoding and its writing, and the downloads besides) stays within
+// the pool's budget and a constant for the downloads and the app's own work (unbudgeted, each
+// picture's times how many came), and what they took is given back to the system once they are
+// written. Pictures that cost far more to decode than their files, and pictures as large as the
+// limits let them be whose files are nearly as large as a picture's may be: the files count too.
+// Among them still GIFs decoded on a screen just under the largest block an allocator that raises
+// its thresholds keeps in a thread's heap once freed: freed on the pool's threads, they stayed
+// there.
+TEST_P(ShellNotificationPicturePool, NotificationsArrivingTogetherHoldWithinThePoolsBudgetAndGiveItBack) {
+    // Pictures still being handled when a case ends early are written and removed before the next
     // case looks at the folder.
     const auto drain = qScopeGuard([] {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
     });
+    // What the downloads, the network and the app's own work hold beside the pool.
+    constexpr qint64 kBesidesThePool = 16 * kMiB;
     ImageServer server;
     ASSERT_TRUE(server.isListening());
     // The network and the pool's first thread, as a run has them once one picture came.
     const auto first = prepare({{"imagePath", server.url("/warm.png")}});
     ASSERT_TRUE(first && first->attachments.size() == 1);
     NotificationService::removeAttachment(first->attachments[0].fileURL.toLocalFile());
-    struct Case {
-        const char* name;
-        QByteArray picture;
-        int atOnce;
-        qint64 each;
-    };
-    const Case cases[] = {
-        {"16-bit-2048-square.png", blankPng(2048, 2048, 16, 6), 8, 2048LL * 2048 * 8},
-        {"still-2896-square.gif", bandedGif(2896, 16), 16, 2896LL * 2896 * 8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(NotificationPicture::decodedBytes(c.picture), c.each);
-        ASSERT_LE(c.each, NotificationPicture::MaxDecodedBytes);
-        ASSERT_GT(c.atOnce * c.each, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
-        // From what the process holds with what it freed before given back.
-        KTFreedMemory::giveBack();
-        const qint64 residentBefore = statusKilobytes("VmRSS:") * 1024;
-        std::vector<std::unique_ptr<NotificationService>> services;
-        QList<KONotificationContent> delivered;
-        NotificationPicture::resetPeakPoolBytes();
-        qint64 measured = 0;
-        {
-            const HeapPeak peak;
-            for (int i = 0; i < c.atOnce; ++i) {
-                services.push_back(std::make_unique<NotificationService>());
-                const QString address = server.serve(c.name + QByteArray::number(i), c.picture);
-                services.back()->didReceiveNotificationRequest(
-                    {QStringLiteral("t"), QStringLiteral("b"), {}, {{"imagePath", address}}, {}},
-                    [&](const KONotificationContent& content) { delivered << content; });
-            }
-            // Up to sixteen decodings of eight million pixels, two at a time: on a machine running
-            // many tests beside other work, minutes.
-            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == c.atOnce; },
-                                                 4 * KTTestSupport::realPartDeadlineMs));
-            measured = peak.bytes();
+    const PicturesAtOnce& c = GetParam();
+    const QByteArray picture = c.picture();
+    QByteArray file = picture;
+    QBuffer device(&file);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const qint64 each = NotificationPicture::heldBytes(&device);
+    ASSERT_GE(each, picture.size() + NotificationPicture::decodedBytes(picture));
+    ASSERT_GT(NotificationPicture::decodedBytes(picture), 0);
+    ASSERT_LE(picture.size(), NotificationPicture::MaxBytes);
+    ASSERT_GT(c.atOnce * each, NotificationPicture::PoolBytes + kBesidesThePool);
+    // From what the process holds with what it freed before given back.
+    KTFreedMemory::giveBack();
+    const qint64 residentBefore = statusKilobytes("VmRSS:") * 1024;
+    std::vector<std::unique_ptr<NotificationService>> services;
+    QList<KONotificationContent> delivered;
+    NotificationPicture::resetPeakPoolBytes();
+    qint64 measured = 0;
+    {
+        const HeapPeak peak;
+        for (int i = 0; i < c.atOnce; ++i) {
+            services.push_back(std::make_unique<NotificationService>());
+            const QString address = server.serve(c.name + QByteArray::number(i), picture);
+            services.back()->didReceiveNotificationRequest(
+                {QStringLiteral("t"), QStringLiteral("b"), {}, {{"imagePath", address}}, {}},
+                [&](const KONotificationContent& content) { delivered << content; });
         }
-        QSet<QString> kept;
-        for (const KONotificationContent& content : delivered) {
-            ASSERT_EQ(content.attachments.size(), 1);
-            const QString path = content.attachments[0].fileURL.toLocalFile();
-            EXPECT_EQ(keptFormat(path), QByteArray("png"));
-            kept << path;
-        }
-        EXPECT_EQ(kept.size(), c.atOnce);
-        services.clear();
-        // Before the pictures are looked at here, which takes memory of its own.
-        const qint64 residentAfter = statusKilobytes("VmRSS:") * 1024;
-        expectSamePictures(*kept.begin(), c.picture);
-        for (const QString& path : kept)
-            NotificationService::removeAttachment(path);
-        EXPECT_TRUE(keptFiles().isEmpty());
-        printf("[ pool     ] %d x %s (%.1f MiB each): took %.1f MiB, held together at most %.1f MiB; "
-               "resident after %+.1f MiB\n",
-               c.atOnce, c.name, double(c.each) / kMiB, double(measured) / kMiB,
-               double(NotificationPicture::peakPoolBytes()) / kMiB,
-               double(residentAfter - residentBefore) / kMiB);
-        EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolDecodedBytes);
-        EXPECT_GE(NotificationPicture::peakPoolBytes(), c.each);
-        EXPECT_LE(measured, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
-        EXPECT_LE(residentAfter - residentBefore, 16 * kMiB);
+        // Up to sixteen decodings of millions of pixels, one or a few at a time: on a machine
+        // running many tests beside other work, minutes (within the case's limit of ten).
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == c.atOnce; },
+                                             8 * KTTestSupport::realPartDeadlineMs));
+        measured = peak.bytes();
     }
+    QSet<QString> kept;
+    for (const KONotificationContent& content : delivered) {
+        ASSERT_EQ(content.attachments.size(), 1);
+        const QString path = content.attachments[0].fileURL.toLocalFile();
+        EXPECT_EQ(keptFormat(path), QByteArray("png"));
+        kept << path;
+    }
+    EXPECT_EQ(kept.size(), c.atOnce);
+    services.clear();
+    // What the downloads freed on this thread goes back as the program's allocator gives it back
+    // by itself (KTFreedMemory); the sanitizer's allocator keeps freed blocks a while longer, to
+    // catch late uses. Before the pictures are looked at here, which takes memory of its own.
+    KTFreedMemory::giveBack();
+    const qint64 residentAfter = statusKilobytes("VmRSS:") * 1024;
+    expectSamePictures(*kept.begin(), picture);
+    for (const QString& path : kept)
+        NotificationService::removeAttachment(path);
+    EXPECT_TRUE(keptFiles().isEmpty());
+    printf("[ pool     ] %d x %s (%.1f MiB file, %.1f MiB held each): took %.1f MiB, held together at "
+           "most %.1f MiB; resident after %+.1f MiB\n",
+           c.atOnce, c.name, double(picture.size()) / kMiB, double(each) / kMiB, double(measured) / kMiB,
+           double(NotificationPicture::peakPoolBytes()) / kMiB,
+           double(residentAfter - residentBefore) / kMiB);
+    EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolBytes);
+    EXPECT_GE(NotificationPicture::peakPoolBytes(), each);
+    EXPECT_LE(measured, NotificationPicture::PoolBytes + kBesidesThePool);
+    // Under the sanitizer each of the pool's threads keeps a cache of the blocks it freed, a few
+    // megabytes: palette pictures go four at a time.
+    EXPECT_LE(residentAfter - residentBefore, 24 * kMiB);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShellNotificationPicturePool,
+    ::testing::Values(PicturesAtOnce{"16-bit-2048-square.png", [] { return blankPng(2048, 2048, 16, 6); }, 8},
+                      PicturesAtOnce{"still-2896-square.gif", [] { return bandedGif(2896, 16); }, 16},
+                      PicturesAtOnce{"largest-palette.png", [] { return noisyPng(4096, 3); }, 16},
+                      PicturesAtOnce{"largest-rgb.png", [] { return noisyPng(4096, 2); }, 16},
+                      // Nine bits a pixel.
+                      PicturesAtOnce{"largest-still.gif", [] { return encodedGif(2896, 2896, 1, 8); }, 16},
+                      PicturesAtOnce{"largest.jpg",
+                                     [] {
+                                         QByteArray bytes;
+                                         QBuffer buffer(&bytes);
+                                         buffer.open(QIODevice::WriteOnly);
+                                         QImageWriter writer(&buffer, "JPEG");
+                                         writer.setQuality(75);
+                                         writer.write(detailedImage(4096, 4096));
+                                         return bytes;
+                                     },
+                                     16}),
+    [](const ::testing::TestParamInfo<PicturesAtOnce>& info) {
+        return QString::fromLatin1(info.param.name).remove(QRegularExpression("[^A-Za-z0-9]")).toStdString();
+    });
 
 // A picture stays only as long as its notification: shown by nothing (as here, with no desktop
 // service), it goes at once; what a run left behind goes at the next start.
