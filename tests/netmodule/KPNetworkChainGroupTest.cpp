@@ -144,29 +144,51 @@ TEST_F(KPNetworkTest, CancellingOneChainLeavesTheOther) {
     EXPECT_EQ(b.calls, 1);
 }
 
+// The records come in the order the members finished: the server holds one member's answer until
+// the other two have been answered here, so that it is the last to finish whatever the machine's
+// load.
 TEST_F(KPNetworkTest, GroupCompletesOnceWhenEveryMemberIsDone) {
     KPNetworkModule* module = KPNetworkModule::shareModule();
+    // Every body this thread is handed, before its request's completion runs.
+    QStringList answered;
+    KPNetworkConfigure::shareInstance()->setResponseUnifiedCallBack(
+        [&answered](const QJsonValue& body, const KPNetworkError*) {
+            const QJsonObject envelope = body.toObject();
+            answered << (envelope.value("code").toInt() == 5
+                             ? QStringLiteral("failed")
+                             : "step " + envelope.value("data")["params"]["step"].toString());
+        });
     Outcome outcome;
     const QString id = module->sendGroupRequest(
         [](KPNetworkGroupRequest& g) {
-            auto slow = std::make_shared<KPNetworkRequest>();
-            slow->setRequestURL("/slow?ms=300");
-            slow->setRequestMethod(RequestMethodGet);
+            auto last = std::make_shared<KPNetworkRequest>();
+            last->setRequestURL("/held?gate=group");
+            last->setRequestMethod(RequestMethodGet);
             auto bad = std::make_shared<KPNetworkRequest>();
             failing(bad.get());
             auto good = std::make_shared<KPNetworkRequest>();
             echo(good.get(), "3");
-            g.addRequest(slow);
+            g.addRequest(last);
             g.addRequest(bad);
             g.addRequest(good);
         },
         [&](const QList<KPNetworkResponse>& l, bool ok) { outcome(l, ok); });
     EXPECT_EQ(id.size(), 32);
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return answered.contains("failed") && answered.contains("step 3"); }));
+    EXPECT_EQ(outcome.calls, 0) << "a member is still at the server";
+    KPNetworkTestSupport::server().openGate("group");
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return outcome.calls > 0; }));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.success);
     ASSERT_EQ(outcome.responses.size(), 3);
-    EXPECT_EQ(outcome.responses.last().message(), "slow");
+    // The other two raced each other: either may come first.
+    QStringList firstTwo;
+    for (const KPNetworkResponse& r : outcome.responses.mid(0, 2))
+        firstTwo << (r.status() == ResponseStatusFailed ? QStringLiteral("failed") : "step " + stepOf(r));
+    firstTwo.sort();
+    EXPECT_EQ(firstTwo, (QStringList{"failed", "step 3"}));
+    EXPECT_EQ(outcome.responses.last().message(), "held");
     module->cancelGroupRequest(id); // all finished: nothing
     KTTestSupport::waitUntil([] { return false; }, 100);
     EXPECT_EQ(outcome.calls, 1);

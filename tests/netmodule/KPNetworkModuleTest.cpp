@@ -76,7 +76,7 @@ TEST_F(KPNetworkInterceptorTest, VoteAndRegistration) {
 TEST_F(KPNetworkTest, CancelYieldsExactlyOneFailedRecord) {
     KPNetworkModule* module = KPNetworkModule::shareModule();
     KPNetworkRequest r;
-    r.setRequestURL("/slow?ms=2000");
+    r.setRequestURL("/held?gate=cancel");
     r.setRequestMethod(RequestMethodGet);
     int calls = 0;
     KPNetworkResponse last;
@@ -89,7 +89,8 @@ TEST_F(KPNetworkTest, CancelYieldsExactlyOneFailedRecord) {
         ++calls;
         last = resp;
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("cancel") == 1; }));
     module->cancelRequestWithRequestID(id);
     EXPECT_EQ(calls, 0); // never inside the caller's cancel
     EXPECT_FALSE(module->runningRequestIDs().contains(id));
@@ -112,7 +113,7 @@ TEST_F(KPNetworkTest, CancelYieldsExactlyOneFailedRecord) {
 TEST_F(KPNetworkTest, TheProgramsEndEndsARunningRequestAndTheManager) {
     KPNetworkModule* module = KPNetworkModule::shareModule();
     KPNetworkRequest r;
-    r.setRequestURL("/slow?ms=2000");
+    r.setRequestURL("/held?gate=end");
     r.setRequestMethod(RequestMethodGet);
     int calls = 0;
     KPNetworkResponse last;
@@ -120,7 +121,7 @@ TEST_F(KPNetworkTest, TheProgramsEndEndsARunningRequestAndTheManager) {
         ++calls;
         last = resp;
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("end") == 1; }));
     const QList<QNetworkAccessManager*> managers = module->findChildren<QNetworkAccessManager*>();
     ASSERT_EQ(managers.size(), 1);
     QPointer<QNetworkAccessManager> manager = managers.first();
@@ -149,8 +150,8 @@ TEST_F(KPNetworkTest, TheProgramsEndEndsARunningRequestAndTheManager) {
 TEST_F(KPNetworkTest, TimeOutFailsWithTheModulesMessage) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
-    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
-    r.setRequestURL("/slow?ms=20000");
+    // Never answered: the app gives up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/held?gate=timeout");
     r.setRequestMethod(RequestMethodGet);
     int calls = 0;
     KPNetworkResponse last;
@@ -158,7 +159,8 @@ TEST_F(KPNetworkTest, TimeOutFailsWithTheModulesMessage) {
         ++calls;
         last = resp;
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("timeout") == 1; }));
     clock->advance(9999);
     KTTestSupport::waitUntil([] { return false; }, 50);
     EXPECT_EQ(calls, 0);
@@ -261,14 +263,13 @@ TEST_F(KPNetworkTest, ServerTrust) {
 }
 
 TEST_F(KPNetworkTest, AtMostFourConnectionsPerHost) {
-    KPNetworkTestSupport::server().resetCounters();
     KPNetworkModule* module = KPNetworkModule::shareModule();
     std::vector<std::unique_ptr<KPNetworkRequest>> requests;
     int done = 0;
     QStringList ids;
     for (int i = 0; i < 10; ++i) {
         auto r = std::make_unique<KPNetworkRequest>();
-        r->setRequestURL("/slow?ms=150&count=1");
+        r->setRequestURL("/held?gate=four");
         r->setRequestMethod(RequestMethodGet);
         ids << module->sendRequest(r.get(), [&](const KPNetworkResponse& resp) {
             EXPECT_TRUE(resp.isSuccess());
@@ -279,8 +280,17 @@ TEST_F(KPNetworkTest, AtMostFourConnectionsPerHost) {
     EXPECT_EQ(module->runningRequestIDs().size(), 10);
     // Identifiers are distinct decimal numbers.
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 10);
+    // Four reach the server and wait there, however long their connections take to open; the
+    // rest wait in the app (a fifth connection would come at once: a short look).
+    KPTestHttpsServer& server = KPNetworkTestSupport::server();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return server.heldAt("four") == 4; }))
+        << server.heldAt("four");
+    KTTestSupport::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(server.heldAt("four"), 4);
+    EXPECT_EQ(done, 0);
+    server.openGate("four");
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done == 10; }));
-    EXPECT_EQ(KPNetworkTestSupport::server().maxInFlight(), 4);
+    EXPECT_EQ(server.mostHeldAt("four"), 4);
     EXPECT_TRUE(module->runningRequestIDs().isEmpty());
 }
 

@@ -72,6 +72,7 @@ void KPNetworkTest::SetUp() {
 }
 
 void KPNetworkTest::TearDown() {
+    KPNetworkTestSupport::server().releaseEveryGate();
     KPNetworkTestSupport::resetSettings();
     const QStringList seen = m_warnings->warnings();
     m_warnings.reset();

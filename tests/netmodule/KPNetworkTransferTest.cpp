@@ -136,12 +136,11 @@ TEST_F(KPNetworkTest, ADownloadThatCannotBeWrittenFails) {
 
 TEST_F(KPNetworkTest, CancelledDownloadLeavesNoFileBehind) {
     KPNetworkRequest r;
-    r.setRequestURL("/slow?ms=2000");
+    r.setRequestURL("/held?gate=download");
     r.setRequestMethod(RequestMethodGet);
     const QString target = QDir(KTPaths::documents()).filePath("cancelled-download.bin");
     bool askedWhere = false;
     std::optional<KPNetworkResponse> response;
-    KPNetworkTestSupport::server().resetCounters();
     const QString id = KPNetworkModule::shareModule()->sendRequest(
         &r,
         [&](const QUrl&, int) {
@@ -149,7 +148,8 @@ TEST_F(KPNetworkTest, CancelledDownloadLeavesNoFileBehind) {
             return QUrl::fromLocalFile(target);
         },
         nullptr, [&](const KPNetworkResponse& resp) { response = resp; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("download") == 1; }));
     KPNetworkModule::shareModule()->cancelRequestWithRequestID(id);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
     EXPECT_EQ(response->status(), ResponseStatusFailed);
@@ -221,12 +221,13 @@ TEST_F(KPNetworkTest, MultipartCarriesOnlyTheRequestsOwnHeaders) {
 TEST_F(KPNetworkTest, UploadTimeOutKeepsItsOwnError) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
-    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
-    r.setRequestURL("/slow?ms=20000");
+    // Never answered: the app gives up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/held?gate=upload");
     std::optional<KPNetworkResponse> response;
     KPNetworkModule::shareModule()->sendRequest(&r, QByteArray("payload"), nullptr,
                                                 [&](const KPNetworkResponse& resp) { response = resp; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("upload") == 1; }));
     clock->advance(10000);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
     KTScheduler::install(nullptr);
@@ -244,9 +245,8 @@ TEST_F(KPNetworkTest, StalledMultipartUploadTimesOut) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
     r.setBaseURL(server());
-    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
-    r.setRequestURL("/slow?ms=20000");
-    KPNetworkTestSupport::server().resetCounters();
+    // Never answered: the app gives up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/held?gate=multipart");
     std::optional<KPNetworkResponse> response;
     // The minute counts from the last progress: the clock moves only once the whole body has gone,
     // however long a loaded machine takes to report it.
@@ -255,7 +255,8 @@ TEST_F(KPNetworkTest, StalledMultipartUploadTimesOut) {
         &r, QByteArray("\x89PNG", 4),
         [&](qint64 done, qint64 total) { sentWhole = total > 0 && done == total; },
         [&](const KPNetworkResponse& resp) { response = resp; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().heldAt("multipart") == 1; }));
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return sentWhole; }));
     QCoreApplication::processEvents();
     clock->advance(59000);

@@ -91,7 +91,6 @@ KPTestSeenRequest KPTestHttpsServer::lastRequest() const {
 }
 
 void KPTestHttpsServer::resetCounters() {
-    m_maxInFlight = 0;
     m_requestCount = 0;
 }
 
@@ -192,24 +191,31 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
 
     auto slow = [this, record](const httplib::Request& req, httplib::Response& res) {
         record(req);
-        // Only requests that ask to be counted, so leftovers of earlier tests don't skew it.
-        const bool counted = req.has_param("count");
-        if (counted) {
-            const int now = ++m_inFlight;
-            int seen = m_maxInFlight.load();
-            while (now > seen && !m_maxInFlight.compare_exchange_weak(seen, now)) {
-            }
-        }
         const int ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 200;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!m_stopping && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (counted)
-            --m_inFlight;
         res.set_content(R"({"code":0,"msg":"slow"})", "application/json");
     };
     svr.Get("/slow", slow);
     svr.Post("/slow", slow);
+
+    auto held = [this, record](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        const std::string gate = req.get_param_value("gate");
+        {
+            std::unique_lock<std::mutex> lock(m_gateMutex);
+            const quint64 round = m_gateRound;
+            const int now = ++m_held[gate];
+            m_mostHeld[gate] = std::max(m_mostHeld[gate], now);
+            m_gateChanged.wait(
+                lock, [&] { return m_stopping || m_gateRound != round || m_openGates.count(gate) > 0; });
+            --m_held[gate];
+        }
+        res.set_content(R"({"code":0,"msg":"held"})", "application/json");
+    };
+    svr.Get("/held", held);
+    svr.Post("/held", held);
 
     svr.Get("/download", [record](const httplib::Request& req, httplib::Response& res) {
         record(req);
@@ -254,8 +260,43 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
     return true;
 }
 
+void KPTestHttpsServer::openGate(const QString& name) {
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_openGates.insert(name.toStdString());
+    }
+    m_gateChanged.notify_all();
+}
+
+int KPTestHttpsServer::heldAt(const QString& name) const {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    const auto it = m_held.find(name.toStdString());
+    return it == m_held.end() ? 0 : it->second;
+}
+
+int KPTestHttpsServer::mostHeldAt(const QString& name) const {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    const auto it = m_mostHeld.find(name.toStdString());
+    return it == m_mostHeld.end() ? 0 : it->second;
+}
+
+void KPTestHttpsServer::releaseEveryGate() {
+    {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        ++m_gateRound;
+        m_openGates.clear();
+        m_mostHeld.clear();
+    }
+    m_gateChanged.notify_all();
+}
+
 void KPTestHttpsServer::stop() {
-    m_stopping = true;
+    {
+        // Under the gates' lock, so that a request about to wait at one sees it.
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_stopping = true;
+    }
+    m_gateChanged.notify_all();
     if (d->server)
         d->server->stop();
     if (m_thread.joinable())

@@ -4,8 +4,12 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 // A throwaway certificate and key made for one test run (PEM, plus the DER ".cer" form the app
@@ -38,7 +42,8 @@ struct KPTestSeenRequest {
 // Routes:
 //   /echo                 {"code":0,"msg":"ok","data":{...what arrived...}}
 //   /reply?status=&type=&token=&body=   answers exactly that
-//   /slow?ms=[&count]     waits, then answers {"code":0}; with count, counts requests in flight
+//   /slow?ms=             waits, then answers {"code":0}
+//   /held?gate=           waits until the test opens the gate, then answers {"code":0,"msg":"held"}
 //   /download?size=       that many bytes of application/octet-stream
 //   /upload, /multipart   {"code":0,"data":{...}} describing what arrived
 //   /picture              a 4 x 3 PNG
@@ -55,20 +60,33 @@ public:
     QString baseUrl() const;
 
     KPTestSeenRequest lastRequest() const;
-    int maxInFlight() const { return m_maxInFlight.load(); }
     int requestCount() const { return m_requestCount.load(); }
     void resetCounters();
+
+    // A request at /held?gate=<name> is answered only once the test opens that gate (or the server
+    // stops), so that what a test asserts comes in the order it makes, not in one the clock makes.
+    void openGate(const QString& name);
+    // Requests waiting at the gate now, and the most that ever waited there at once.
+    int heldAt(const QString& name) const;
+    int mostHeldAt(const QString& name) const;
+    // Lets every waiting request go and closes every gate again: the next test meets none open,
+    // and no worker stays held past the test that held it.
+    void releaseEveryGate();
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
     QString m_host;
     int m_port = 0;
-    std::atomic<int> m_inFlight{0};
-    std::atomic<int> m_maxInFlight{0};
     std::atomic<int> m_requestCount{0};
     std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
     KPTestSeenRequest m_last;
+    mutable std::mutex m_gateMutex;
+    std::condition_variable m_gateChanged;
+    std::set<std::string> m_openGates;
+    std::map<std::string, int> m_held;
+    std::map<std::string, int> m_mostHeld;
+    quint64 m_gateRound = 0; // moves on with every releaseEveryGate()
     std::thread m_thread;
 };

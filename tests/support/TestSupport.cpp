@@ -82,13 +82,6 @@ void isolateStorage() {
         // it goes with it.
         const QString ownTemp = s_root->filePath(QStringLiteral("temp"));
         QDir().mkpath(ownTemp);
-        // Others may pass through to a folder made readable for them, as they may in the system's
-        // temporary folder: the broker drops root for its own user and must still reach its files.
-        const QFileDevice::Permissions passable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                  QFileDevice::ExeOther;
-        QFile::setPermissions(s_root->path(), passable);
-        QFile::setPermissions(ownTemp, passable);
         qputenv("TMPDIR", QFile::encodeName(ownTemp));
     }
     KTPaths::setRootOverride(s_root->path());

@@ -225,7 +225,7 @@ TEST_F(GatewayFixture, BrokerRestartReconnectsWithinTheBackOffAndSubscribesOnce)
     ASSERT_TRUE(connectAndSync());
     broker.stop();
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc() && clock->pendingCount() > 0; }));
-    ASSERT_TRUE(broker.restart());
+    ASSERT_TRUE(broker.restart()) << broker.failure().toStdString();
     oven = std::make_unique<TestMqttPeer>(broker.port());
     ASSERT_TRUE(oven->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
     broker.clearLog();

@@ -208,7 +208,7 @@ class DeviceLinkClient : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
-        ASSERT_TRUE(broker.start());
+        ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
         if (KRVClientManager::hasClient())
             KRVConnect::shared()->disConnect();
         waitUntil([&] { return linkThreadCount() <= otherLinkThreads(); });
@@ -379,7 +379,7 @@ TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
 
     // Refused by the broker: no "connected" notification, and the latch opens again.
     MosquittoBroker closed(MosquittoBroker::Options{false, false});
-    ASSERT_TRUE(closed.start());
+    ASSERT_TRUE(closed.start()) << closed.failure().toStdString();
     // (The refusal clears the latch on the network thread, possibly before the next line here
     // runs; the latch held during an attempt is checked below, with a listener that never answers.)
     connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, closed.port()));
@@ -428,7 +428,7 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
     ASSERT_TRUE(waitUntil([&] { return retries.delays().size() == 2; }));
     EXPECT_EQ(retries.delays().last(), 8);
     EXPECT_EQ(client->nextReconnectDelay(), 16);
-    ASSERT_TRUE(broker.restart());
+    ASSERT_TRUE(broker.restart()) << broker.failure().toStdString();
     clock->advance(7000);
     EXPECT_FALSE(wrapper.isConnected());
     clock->advance(1000);
@@ -455,7 +455,7 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
 
 TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
     MosquittoBroker tls(MosquittoBroker::Options{true, true});
-    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(tls.start()) << tls.failure().toStdString();
     KRVMQTTSSL::addSearchPath(tls.certFolder());
     auto identity = KRVMQTTSSL::loadClientCertificates("client", MosquittoBroker::clientP12Passphrase());
     ASSERT_TRUE(identity);
@@ -485,7 +485,7 @@ TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
 // all end the handshake before anything reaches the broker.
 TEST_F(DeviceLinkClient, TlsWithAnyAuthorityTrustsTheBrokerOnlyOnTheDelegatesYes) {
     MosquittoBroker tls(MosquittoBroker::Options{true, true});
-    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(tls.start()) << tls.failure().toStdString();
     KRVMQTTSSL::addSearchPath(tls.certFolder());
     const QByteArray brokerCertificate = pemCertificateDer(tls.certFolder() + "/server.crt");
     ASSERT_FALSE(brokerCertificate.isEmpty());
@@ -537,7 +537,7 @@ TEST_F(DeviceLinkClient, TlsWithAnyAuthorityTrustsTheBrokerOnlyOnTheDelegatesYes
 // disconnect does: one report, without an error, and no reconnection.
 TEST_F(DeviceLinkClient, DisconnectDuringTheTrustQuestionIsReportedOnceWithoutAnError) {
     MosquittoBroker tls(MosquittoBroker::Options{true, true});
-    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(tls.start()) << tls.failure().toStdString();
     KRVMQTTSSL::addSearchPath(tls.certFolder());
 
     class Recorder : public KRVMosquittoClientDelegate {
@@ -611,7 +611,7 @@ TEST_F(DeviceLinkClient, TlsChecksTheAuthorityAndTheBrokersHostName) {
     options.tls = true;
     options.requireCertificate = false;
     MosquittoBroker tls(options);
-    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(tls.start()) << tls.failure().toStdString();
     struct Case {
         const char* host;
         bool authorityKnown;

@@ -54,7 +54,7 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
 TEST(DeviceLinkResolve, TheHostIsResolvedOffTheMainThread) {
     auto clock = KTManualScheduler::installNew();
     MosquittoBroker broker;
-    ASSERT_TRUE(broker.start());
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
     gResolveMainThread = pthread_self();
     gResolvesOnMain = 0;
     gResolvesElsewhere = 0;
@@ -82,7 +82,7 @@ TEST(DeviceLinkResolve, TheHostIsResolvedOffTheMainThread) {
 TEST(DeviceLinkResolve, AStalledLookupHoldsUpNeitherTheTimeOutNorTheRelease) {
     auto clock = KTManualScheduler::installNew();
     MosquittoBroker broker;
-    ASSERT_TRUE(broker.start());
+    ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
     gStallRelease = false;
     gStalledLookups = 0;
     gStalledDone = 0;

@@ -33,7 +33,7 @@ protected:
         gateway = KRVMqttMsgService::share();
         gateway->disConnectMQTTService();
         gateway->updateSmartOvenTempList = nullptr;
-        ASSERT_TRUE(broker.start());
+        ASSERT_TRUE(broker.start()) << broker.failure().toStdString();
         setSession(kUid, kDid);
         oven = std::make_unique<TestMqttPeer>(broker.port());
         ASSERT_TRUE(oven->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <mosquitto.h>
 #include <signal.h>
+#include <unistd.h>
 
 quint16 MosquittoBroker::freePort() {
     QTcpServer server;
@@ -47,25 +48,36 @@ bool MosquittoBroker::makeCertificates() {
 }
 
 bool MosquittoBroker::start() {
-    if (!m_dir.isValid())
+    m_failure.clear();
+    if (!m_dir.isValid()) {
+        m_failure = QStringLiteral("no folder for the broker: ") + m_dir.errorString();
         return false;
+    }
     if (m_port == 0) {
-        if (m_options.tls && !makeCertificates())
+        if (m_options.tls && !makeCertificates()) {
+            m_failure = QStringLiteral("openssl could not make the broker's certificates");
             return false;
+        }
         // A port found free can be taken by another test before the broker binds it: then try
-        // another one.
+        // another one. Anything else the broker says is wrong is wrong on every port.
         for (int attempt = 0; attempt < 5; ++attempt) {
             m_port = freePort();
-            if (launch())
-                return true;
+            const Launch launched = launch();
+            if (launched != Launch::PortTaken)
+                return launched == Launch::Running;
         }
         return false;
     }
     // A restart needs the same port, which a connection's local end may hold for a moment.
-    return KTTestSupport::waitUntil([this] { return launch(); });
+    Launch launched = Launch::PortTaken;
+    KTTestSupport::waitUntil([&] {
+        launched = launch();
+        return launched != Launch::PortTaken;
+    });
+    return launched == Launch::Running;
 }
 
-bool MosquittoBroker::launch() {
+MosquittoBroker::Launch MosquittoBroker::launch() {
     QString conf = QStringLiteral("per_listener_settings false\nlistener %1 127.0.0.1\n").arg(m_port);
     conf += m_options.allowAnonymous ? QStringLiteral("allow_anonymous true\n")
                                      : QStringLiteral("allow_anonymous false\n");
@@ -75,47 +87,64 @@ bool MosquittoBroker::launch() {
         if (m_options.requireCertificate)
             conf += QStringLiteral("require_certificate true\nuse_identity_as_username true\n");
     }
-    // The broker drops root for its own user, which must still read the generated files.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther);
-    for (const char* name : {"ca.crt", "server.crt", "server.key"})
-        QFile::setPermissions(m_dir.path() + "/" + QLatin1String(name),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    QFile logFile(m_dir.path() + "/broker.log");
-    logFile.open(QIODevice::Append);
-    logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                           QFileDevice::WriteOther);
-    conf +=
-        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\nset_tcp_nodelay true\n")
-            .arg(m_dir.path());
+    // Started by root, the broker would give root up for its own account before it opens its log
+    // and certificates, and that account cannot pass a private temporary folder above them (a
+    // CI's workspace, a session's own temp). It keeps the account that runs the tests instead, as
+    // it does for everyone else, and nothing of the test's folder is opened to another account.
+    if (::geteuid() == 0)
+        conf += QStringLiteral("user root\n");
+    const QString logPath = m_dir.path() + QStringLiteral("/broker.log");
+    conf += QStringLiteral("log_dest file %1\nlog_type all\npersistence false\nset_tcp_nodelay true\n")
+                .arg(logPath);
     QFile f(m_dir.path() + "/mosquitto.conf");
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_failure = QStringLiteral("cannot write the broker's configuration: ") + f.errorString();
+        return Launch::Failed;
+    }
     f.write(conf.toUtf8());
     f.close();
-    const qint64 logStart = QFileInfo(logFile).size();
+    const qint64 logStart = QFileInfo(logPath).size();
     m_process = std::make_unique<QProcess>();
+    KTTestSupport::endWithTest(*m_process);
+    // What it says before its log is open (a log it cannot write, a file it cannot read) comes
+    // here.
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     // Debian puts the broker in /usr/sbin, which a normal user's PATH often lacks.
     QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
     if (program.isEmpty())
         program = QStandardPaths::findExecutable(
             QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    if (program.isEmpty()) {
+        m_failure = QStringLiteral("no mosquitto on PATH nor in /usr/sbin");
+        return Launch::Failed;
+    }
     m_process->start(program, {QStringLiteral("-c"), f.fileName()});
-    if (!m_process->waitForStarted(KTTestSupport::realPartDeadlineMs))
-        return false;
+    if (!m_process->waitForStarted(KTTestSupport::realPartDeadlineMs)) {
+        m_failure = QStringLiteral("mosquitto did not start: ") + m_process->errorString();
+        m_process.reset();
+        return Launch::Failed;
+    }
     // Ready once it says it runs, which it does only after binding every listener; a port that
-    // merely answers could be another test's server. A broker that could not bind exits.
-    const auto said = [&](const char* text) {
-        QFile log(logFile.fileName());
-        return log.open(QIODevice::ReadOnly) && log.readAll().mid(logStart).contains(text);
+    // merely answers could be another test's server. A broker that could not bind exits; one that
+    // meets an error it goes on past (a log it cannot open) says so, and is not waited for.
+    QByteArray output;
+    const auto logged = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().mid(logStart) : QByteArray();
     };
-    KTTestSupport::waitUntil([&] { return said(" running") || m_process->state() == QProcess::NotRunning; });
-    if (said(" running") && m_process->state() == QProcess::Running)
-        return true;
+    const auto said = [&](const char* text) { return output.contains(text) || logged().contains(text); };
+    KTTestSupport::waitUntil([&] {
+        output += m_process->readAll();
+        return said(" running") || said("Error: ") || m_process->state() == QProcess::NotRunning;
+    });
+    output += m_process->readAll();
+    if (said(" running") && !said("Error: ") && m_process->state() == QProcess::Running)
+        return Launch::Running;
+    const bool portTaken = said("Address already in use");
     stop();
-    return false;
+    output += logged();
+    m_failure = QStringLiteral("mosquitto did not start: ") + QString::fromUtf8(output).trimmed();
+    return portTaken ? Launch::PortTaken : Launch::Failed;
 }
 
 void MosquittoBroker::stop() {

@@ -28,9 +28,11 @@ public:
     explicit MosquittoBroker(Options options);
     ~MosquittoBroker();
 
+    // false, with failure() saying why in mosquitto's own words, at once when it reports an error.
     bool start();
     void stop();    // kills it (SIGKILL), as a crash or a lost network would
     bool restart(); // same port again
+    QString failure() const { return m_failure; }
     // Stops the broker's process where it is (it answers nothing, its connections stay open) and
     // lets it go on.
     bool pause();
@@ -49,9 +51,11 @@ public:
     static quint16 freePort();
 
 private:
+    enum class Launch { Running, PortTaken, Failed };
     bool makeCertificates();
-    bool launch(); // one try on m_port
+    Launch launch(); // one try on m_port
     Options m_options;
+    QString m_failure;
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;

@@ -162,7 +162,7 @@ void OvenFaults::brokerStopsForTenSeconds() {
     for (int second = 0; second < 10; ++second)
         aSecondOfTheLink();
     EXPECT_FALSE(gateway()->isConnectedSucc());
-    ASSERT_TRUE(s_broker->restart());
+    ASSERT_TRUE(s_broker->restart()) << s_broker->failure().toStdString();
     // The old peer goes first: it reconnects by itself under the same client id, and two clients
     // of one id throw each other off the broker.
     person.reset();

@@ -44,7 +44,7 @@ protected:
     static void startTestbed(const char* speed, bool staticFiles = false) {
         s_speed = speed;
         s_broker = new MosquittoBroker;
-        ASSERT_TRUE(s_broker->start());
+        ASSERT_TRUE(s_broker->start()) << s_broker->failure().toStdString();
         s_state = new QTemporaryDir;
         const QString ovens = KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json");
         const QString port = QString::number(s_broker->port());
