@@ -488,7 +488,10 @@ TEST_F(AccountPages, SignedOutByKeysTheNewSignInPageHasTheFocusInItsPhoneField) 
                 freeTheOven(phone);
         }
     } ovenBound;
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    // Held weakly: the sign-in page of the last visit is deleted as the screens are built again,
+    // and the next one may be made in the very memory it left, where a plain pointer to it would
+    // take the new page for the old one.
+    QPointer<KOInputPhoneNumVC> login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
     ASSERT_TRUE(login);
     for (const Case& c : {Case{"code to the number", false, QStringLiteral("13811000024")},
                           Case{"WeChat, an oven", true, QStringLiteral("13811000025")}}) {

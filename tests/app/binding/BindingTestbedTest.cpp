@@ -2878,6 +2878,13 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         EXPECT_EQ(redPixels(screen), 0);
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
         nav->popToRootViewController(false);
+        // The page goes as the program's loop lets it go, and what it still asked meanwhile (the
+        // next rows, once its list had faded in) ends before the cloud stops again: kept alive
+        // by this loop, which deletes nothing of itself, a page no longer shown would take that
+        // answer while the next page waits, and its tip would take the next page's spinner away.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
         settle(100);
     }
 }
