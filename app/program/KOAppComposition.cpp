@@ -9,12 +9,15 @@
 
 #include <KTAppLifecycle.h>
 #include <KTButtonStyle.h>
+#include <KTDisplayLoss.h>
 #include <KTFont.h>
 #include <KTLog.h>
 #include <KTTerminationSignals.h>
 #include <KTWindow.h>
 
 #include <QApplication>
+
+#include <utility>
 
 KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown) {
     // Whatever reaches the console through Qt's handler is masked, the lines Qt and the libraries
@@ -45,11 +48,19 @@ KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown)
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.
     // Once it is down, the oven has been told this phone no longer watches its camera (and the
-    // broker has taken that, or had its time): only that may not be hurried.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    // broker has taken that, or had its time): only that may not be hurried. Run once: by the end
+    // of the loop, or by the end of the display when that comes first and the loop never ends.
+    const auto quitSteps = [] {
+        static bool ran = false;
+        if (std::exchange(ran, true))
+            return;
         KTAppLifecycle::shared().terminate();
         KTTerminationSignals::released();
-    });
+    };
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, quitSteps);
+    // The desktop session's end often takes the X server with it, before or after its SIGTERM:
+    // the program then ends as a closed window ends it, without the windows.
+    KTDisplayLoss::install(quitSteps);
     // A logout, a shutdown, Ctrl+C or the closing of its terminal ends the app as closing its
     // window does: quitting closes the windows, the oven is told this phone no longer watches its
     // camera, the link goes down and what the program ends on its way out ends in order. A second

@@ -160,6 +160,13 @@ XServer::XServer(Kind kind) {
         display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 }
 
+bool XServer::end() {
+    if (!m_own || m_own->state() != QProcess::Running)
+        return false;
+    m_own->terminate();
+    return true;
+}
+
 XServer::~XServer() {
     if (!m_own || m_own->state() == QProcess::NotRunning)
         return;

@@ -51,6 +51,9 @@ public:
     enum Kind { AnyServer, OwnServer };
     explicit XServer(Kind kind = AnyServer);
     ~XServer();
+    // Ends a server of the test's own at once (SIGTERM), as the end of a desktop session ends its
+    // X server under the programs still on it; false when it has none running.
+    bool end();
     QString display;
 
 private:

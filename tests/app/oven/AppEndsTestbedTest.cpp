@@ -1,10 +1,10 @@
 // The whole app as a program of its own (oven_app_driver, put together as the program puts it),
 // ended the way a desktop ends programs: a logout or a shutdown sends SIGTERM, Ctrl+C in a
 // terminal SIGINT, a terminal that closes SIGHUP, and a person or a session in a hurry sends
-// them again while the app quits. It ends as when its window is closed: the oven, which the
-// testbed's simulator plays, stops naming this account as its camera's viewer, the program ends
-// with code 0 and opens again signed in with its oven. And what reaches its console through Qt's
-// handler is masked.
+// them again while the app quits; a session's end takes its X server with it too, before or after
+// its SIGTERM. It ends as when its window is closed: the oven, which the testbed's simulator
+// plays, stops naming this account as its camera's viewer, the program ends with code 0 and opens
+// again signed in with its oven. And what reaches its console through Qt's handler is masked.
 #include "DrivenApp.h"
 #include "OvenTabTestbed.h"
 #include "devicelink/KRVMosquittoClient.h"
@@ -267,6 +267,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unreleased{"Killed", Unreleased::Killed},
                       Unreleased{"BrokerStalledAcrossTheQuit", Unreleased::BrokerStalledAcrossTheQuit}),
     [](const ::testing::TestParamInfo<Unreleased>& info) { return std::string(info.param.name); });
+// The end of a desktop session as it comes to a program on its X display: the X server goes and
+// the session's SIGTERM comes, one a moment before the other or both at once, or the X server goes
+// alone.
+struct DisplayEnding {
+    const char* name;
+    bool sigterm;       // the session's SIGTERM comes too
+    int sigtermAfterMs; // after the X server went; negative: before it
+};
+
+inline void PrintTo(const DisplayEnding& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class AppEndsWithTheDisplay : public AppEndsFixture, public ::testing::WithParamInterface<DisplayEnding> {
+protected:
+    AppEndsWithTheDisplay() { app.setDisplay(x.display); }
+    void TearDown() override {
+        // Opened again to give the oven up, on a screen that is still there.
+        app.setDisplay(QString());
+        AppEndsFixture::TearDown();
+    }
+    void endTheSession(const DisplayEnding& ending) {
+        if (ending.sigterm && ending.sigtermAfterMs < 0) {
+            app.endBy(desktopEnding("SIGTERM"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(-ending.sigtermAfterMs));
+        }
+        ASSERT_TRUE(x.end());
+        if (ending.sigterm && ending.sigtermAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ending.sigtermAfterMs));
+            app.endBy(desktopEnding("SIGTERM"));
+        }
+    }
+    KTTestSupport::XServer x{KTTestSupport::XServer::OwnServer};
+};
+
+// The session ends while a cook runs, the floating ball shows it on another tab, and the oven
+// still names this phone its camera's viewer (the camera page's clear waits ten seconds after it
+// went). With its display gone the app cannot close its window, and still ends as a closed window
+// ends it: the oven is told, and the program ends with code 0, neither crashing on its way out nor
+// with a sanitizer's report.
+TEST_P(AppEndsWithTheDisplay, TheSessionsEndClearsTheCamerasViewerAndEndsTheAppCleanly) {
+    ASSERT_FALSE(x.display.isEmpty()) << "no X server of the test's own (Xvfb)";
+    ASSERT_TRUE(playTheCamera());
+    ASSERT_TRUE(app.command(QStringLiteral("tab 3")));
+    ASSERT_TRUE(until([&] { return app.screen().number("ball") == 1; }))
+        << app.transcriptSince(0).toStdString();
+    ASSERT_TRUE(ovenNamesTheApp());
+    ASSERT_NO_FATAL_FAILURE(endTheSession(GetParam()));
+    EXPECT_TRUE(app.endedCleanly()) << app.errors().toStdString();
+    EXPECT_TRUE(until([&] { return ovenViewer() == QString(); }))
+        << "the oven names " << ovenViewer().value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, AppEndsWithTheDisplay,
+                         ::testing::Values(DisplayEnding{"XServerAlone", false, 0},
+                                           DisplayEnding{"XServerThenSIGTERM30msApart", true, 30},
+                                           DisplayEnding{"SIGTERMThenXServer30msApart", true, -30},
+                                           DisplayEnding{"XServerAndSIGTERMTogether", true, 0}),
+                         [](const ::testing::TestParamInfo<DisplayEnding>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The app's own program, not only the person's, puts the masking handler in front of Qt's: what
 // Qt or a library writes to its console shows no secret and no number.

@@ -49,6 +49,10 @@ public:
         }
     }
 
+    // The X display the program shows its window on from its next start; empty (the default):
+    // the offscreen screen.
+    void setDisplay(const QString& display) { m_display = display; }
+
     // Starts the program, again after it ended too: in the same home, as a person opens the app
     // again.
     bool start() {
@@ -59,7 +63,12 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (m_display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), m_display);
+        }
         // No keyring: each phone keeps its secrets in its own home.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_process.setProcessEnvironment(env);
@@ -193,6 +202,7 @@ public:
 
 private:
     QString m_name;
+    QString m_display;
     QTemporaryDir m_home;
     QProcess m_process;
     QStringList m_lines;

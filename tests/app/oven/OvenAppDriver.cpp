@@ -5,10 +5,11 @@
 // with "ok <command> [value]" or "fail <command> <why>"; what its screen shows goes to stdout as
 // it changes:
 //   screen page=<oven tab page, -1 off the oven tab> playing=<0|1> picture=<0|1> frame=<0|1>
-//          waiting=<0|1> playbutton=<0|1> viewer=<the oven's camera viewer>
+//          waiting=<0|1> playbutton=<0|1> ball=<0|1> viewer=<the oven's camera viewer>
 //   toast <text>                 each tip as it comes on screen
 // picture: a live camera picture is on the camera page; frame: a still picture of a stream is on
-// it while nothing plays (a stream's last frame); waiting: the waiting look's spinner.
+// it while nothing plays (a stream's last frame); waiting: the waiting look's spinner; ball: the
+// floating cooking ball is on screen.
 // Commands:
 //   signin <phone>               a text-message code sign-in, as the sign-in page does it
 //   bind <QR text>               binds the oven by the text of a QR code (the oven's or a
@@ -17,6 +18,7 @@
 //   oven                         the oven tab, once the device link carries the oven's shadow
 //   bake                         a bake at 180 from the modes tab's mode page
 //   open video | close video     taps the oven tab's "视频" or "烹饪" title
+//   tab <index>                  the tab bar's tab at the index (0 "菜谱" ... 3 "我的") in front
 //   unbind                       unbinds the oven as the device information page does
 //   language <code>              the language page's change (zh_CN, en_US, ...)
 //   warn <text>                  writes the text through Qt's message handler as a warning, as
@@ -26,6 +28,7 @@
 #include "binding/KODeviceQrText.h"
 #include "binding/KODeviceShareModel.h"
 #include "binding/KOQrDecoder.h"
+#include "cooking/KOSuspendEntrance.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "media/KOLiveStreamView.h"
 #include "modes/KOQuilOvenFunController.h"
@@ -185,6 +188,15 @@ private:
             tapTitle(page->categoryView(), name == QLatin1String("open") ? 2 : 0);
             return QString();
         }
+        if (name == QLatin1String("tab")) {
+            KOTabBarController* bar = tabs();
+            bool ok = false;
+            const int index = rest.toInt(&ok);
+            if (!bar || !ok || index < 0 || index >= bar->viewControllers().size())
+                return QStringLiteral("no such tab");
+            bar->setSelectedIndex(index);
+            return QString();
+        }
         if (name == QLatin1String("unbind"))
             return unbind();
         if (name == QLatin1String("language")) {
@@ -336,16 +348,18 @@ private:
                            !streamView->currentFrame().isNull() && player->thumbImageView()->isHidden();
         const bool waiting = shown && player->loadingView()->isAnimating();
         const bool playButton = shown && player->playButton()->isVisible();
+        const bool ball = KOSuspendEntrance::ko_shareEntrance()->isBallShown();
         const QString viewer =
             page ? page->controlViewModel()->pullLiveUserValue.value().value_or(QString()) : QString();
-        return QStringLiteral(
-                   "screen page=%1 playing=%2 picture=%3 frame=%4 waiting=%5 playbutton=%6 viewer=%7")
+        return QStringLiteral("screen page=%1 playing=%2 picture=%3 frame=%4 waiting=%5 playbutton=%6 "
+                              "ball=%7 viewer=%8")
             .arg(onOvenTab ? page->selectedIndex() : -1)
             .arg(int(playing))
             .arg(int(picture))
             .arg(int(frame))
             .arg(int(waiting))
             .arg(int(playButton))
+            .arg(int(ball))
             .arg(viewer);
     }
 
