@@ -267,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unreleased{"Killed", Unreleased::Killed},
                       Unreleased{"BrokerStalledAcrossTheQuit", Unreleased::BrokerStalledAcrossTheQuit}),
     [](const ::testing::TestParamInfo<Unreleased>& info) { return std::string(info.param.name); });
+
 // The end of a desktop session as it comes to a program on its X display: the X server goes and
 // the session's SIGTERM comes, one a moment before the other or both at once, or the X server goes
 // alone.
