@@ -164,6 +164,79 @@ TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
 }
 
+// "退出登录" and "确定" while the cloud says nothing: the phone stays signed in on the account page
+// and says why, for the session is still valid at the cloud. Once the cloud answers, the same
+// presses sign out here and there.
+TEST_F(AccountProfileTestbed, SigningOutWhileTheCloudDoesNotAnswerKeepsTheSessionAndThePage) {
+    KTWindow* window = AppDelegate::shared()->window();
+    auto* account = new KOInfosEditController;
+    auto* nav = new KONavigationController(account);
+    window->setRootViewController(nav);
+    const auto settle = [&](int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            clock->advance(50);
+            QApplication::processEvents();
+        }
+    };
+    settle(500);
+    const auto press = [&](QWidget* w) {
+        ASSERT_TRUE(w);
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    };
+    const auto signOutByHand = [&] {
+        press(KTTestSupport::rowShowing(account->view(), QStringLiteral("退出登录")));
+        settle(500);
+        KPAlertView* alert = shownAlert();
+        ASSERT_TRUE(alert && alert->isVisible());
+        EXPECT_EQ(alert->title(), QStringLiteral("是否确定退出登录？"));
+        ASSERT_TRUE(alert->destructiveButton());
+        EXPECT_EQ(alert->destructiveButton()->currentTitle(), QStringLiteral("确定"));
+        press(alert->destructiveButton());
+        settle(500);
+    };
+    const QString token = KOUserInfo::userInfo()->token();
+    struct ResumeCloud {
+        ~ResumeCloud() { TestbedCloud::resume(); }
+    } resumeAtEnd;
+    ASSERT_TRUE(TestbedCloud::pause());
+    TipRecorder tips;
+    signOutByHand();
+    // The request waits out its 10 s: signed in meanwhile, on the page, under its spinner.
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(root(), nav);
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(account->view());
+    EXPECT_TRUE(spinner && spinner->isVisible());
+    for (int waited = 0; waited < 30000 && !tips.saw(QStringLiteral("网络连接失败")); waited += 500)
+        settle(500);
+    EXPECT_TRUE(tips.saw(QStringLiteral("网络连接失败"))) << tips.texts().join('|').toStdString();
+    settle(2500);
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), token);
+    EXPECT_TRUE(KTUserDefaults::standard().contains(QStringLiteral("KOUserInfo")));
+    EXPECT_EQ(root(), nav);
+    EXPECT_EQ(nav->topViewController(), account);
+    EXPECT_FALSE(tips.saw(QStringLiteral("用户登录超时")));
+    spinner = KOProgressHUD::HUDForView(account->view());
+    EXPECT_FALSE(spinner && spinner->isVisible());
+    QWidget* row = KTTestSupport::rowShowing(account->view(), QStringLiteral("退出登录"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(KTTestSupport::isOnTop(row)) << "the row takes the next press";
+
+    // The cloud answers again: the same presses sign out, here and at the cloud.
+    ASSERT_TRUE(TestbedCloud::resume());
+    signOutByHand();
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [] { return !KOUserInfo::isLogin(); }));
+    settle(500);
+    EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+    auto infos = std::make_shared<KOGetuserInfoRequest>();
+    infos->setRequestHeader({{QStringLiteral("token"), token}});
+    EXPECT_FALSE(send(infos).isSuccess()) << "the session ended at the cloud too";
+}
+
 TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, true);
