@@ -51,7 +51,26 @@
 #include <QTest>
 #include <QUrlQuery>
 
-class AccountProfileTestbed : public SignedInTestbed {};
+class AccountProfileTestbed : public SignedInTestbed {
+protected:
+    // The app's animations and short delays run their course on the clock.
+    void settle(int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            clock->advance(50);
+            QApplication::processEvents();
+        }
+    }
+    // A finger on w where it shows: what it meets there must be w or in it.
+    static void press(QWidget* w) {
+        ASSERT_TRUE(w);
+        QWidget* window = w->window();
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    }
+};
 
 TEST_F(AccountProfileTestbed, LinkedAccountsAreListedAndUnlinked) {
     KOMineViewModel vm;
@@ -172,21 +191,7 @@ TEST_F(AccountProfileTestbed, SigningOutWhileTheCloudDoesNotAnswerKeepsTheSessio
     auto* account = new KOInfosEditController;
     auto* nav = new KONavigationController(account);
     window->setRootViewController(nav);
-    const auto settle = [&](int ms) {
-        for (int t = 0; t < ms; t += 50) {
-            clock->advance(50);
-            QApplication::processEvents();
-        }
-    };
     settle(500);
-    const auto press = [&](QWidget* w) {
-        ASSERT_TRUE(w);
-        const QPoint at = w->mapTo(window, w->rect().center());
-        QWidget* under = window->childAt(at);
-        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
-            << KTTestSupport::describe(under).toStdString();
-        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
-    };
     const auto signOutByHand = [&] {
         press(KTTestSupport::rowShowing(account->view(), QStringLiteral("退出登录")));
         settle(500);
@@ -492,21 +497,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsWhoseListFailedShowNoSwitchUntilTheP
     auto* account = new KOInfosEditController;
     auto* nav = new KONavigationController(account);
     window->setRootViewController(nav);
-    const auto settle = [&](int ms) {
-        for (int t = 0; t < ms; t += 50) {
-            clock->advance(50);
-            QApplication::processEvents();
-        }
-    };
     settle(500);
-    const auto press = [&](QWidget* w) {
-        ASSERT_TRUE(w);
-        const QPoint at = w->mapTo(window, w->rect().center());
-        QWidget* under = window->childAt(at);
-        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
-            << KTTestSupport::describe(under).toStdString();
-        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
-    };
     // The linked-accounts page in front, opened as the person opens it from the account page.
     const auto openPage = [&]() -> KOInfosAssociatedController* {
         press(KTTestSupport::rowShowing(account->view(), QStringLiteral("第三方账号绑定")));
