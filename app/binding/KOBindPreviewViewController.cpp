@@ -7,7 +7,6 @@
 #include "media/KOLiveStreamPlayer.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
-#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
@@ -319,17 +318,9 @@ void KOBindPreviewViewController::clickLoginoutBtn() {
             if (!weak)
                 return;
             KPTipsUtil::showMaskHUDWithMessage(QString(), weak->view());
-            KOLoginModViewModel::loginOutWithCallback([weak](bool success, const QString& message) {
-                if (!success) {
-                    KOShellPresenter::shared().showTips(message);
-                    if (weak)
-                        KPTipsUtil::hideHUDWithView(weak->view());
-                    return;
-                }
+            KOLoginModViewModel::signOut([weak] {
                 if (weak)
                     KPTipsUtil::hideHUDWithView(weak->view());
-                KOUserInfo::userInfo()->clearInfoCompletion(
-                    [] { KOShellPresenter::shared().updateRootViewController(); });
             });
         });
 }

@@ -66,10 +66,14 @@ void KOMessageListsController::viewDidLoad() {
     m_tableView->setDataSource(this);
 
     QPointer<KOMessageListsController> weak(this);
-    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
-        if (weak)
-            weak->collectListRequestWithFirstLoad(true);
-    });
+    // Device reminders and notices are two lists, each with the time of its own last refresh.
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock(
+        [weak]() {
+            if (weak)
+                weak->collectListRequestWithFirstLoad(true);
+        },
+        m_messageType == MessageTypeDevice ? QStringLiteral("messages-device")
+                                           : QStringLiteral("messages-system"));
     m_header->attachToScrollView(m_tableView);
     m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
         if (weak)

@@ -12,8 +12,6 @@
 #include <KTLocalization.h>
 #include <KTScheduler.h>
 
-#include <QEvent>
-#include <QLabel>
 #include <QPushButton>
 
 KOInfosAssociatedController::KOInfosAssociatedController(QObject* parent) : KOMineBaseController(parent) {}
@@ -46,7 +44,7 @@ void KOInfosAssociatedController::viewDidLoad() {
                               []() { return new KOInfosAssociatedCell; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    // Hidden until the first list arrives.
+    // Hidden, and without rows, until the first list arrives.
     KOView::ex_prepareToShow(m_tableView);
 
     QPointer<KOInfosAssociatedController> weak(this);
@@ -55,17 +53,14 @@ void KOInfosAssociatedController::viewDidLoad() {
         if (!weak)
             return;
         KOView::ex_makeViewVisible(weak->m_tableView);
-        KOView::hideBlank(weak->m_tableView);
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_tableView->reloadData();
     });
-    m_bag += vm->associatedInfoCommand().errors().subscribe([weak](const KTError& error) {
-        KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
-        // Without a first list the switches mean nothing: the page shows the failure instead,
-        // and a tap on it asks again. A later refresh that fails keeps the list it has.
-        if (weak && !weak->viewModel()->hasAssociatedInfos())
-            weak->showLoadFailure(KOLocalized(error.domain));
-    });
+    // Without a first list the page knows nothing of the links: it says why and shows no
+    // switch (an "off" there would be a guess) until it is opened again. A later refresh that
+    // fails keeps the list it has. (The toast takes the spinner away.)
+    m_bag += vm->associatedInfoCommand().errors().subscribe(
+        [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); });
     m_bag += vm->unassociatedInfoCommand().values().subscribe([weak](const int& row) {
         if (!weak)
             return;
@@ -89,34 +84,16 @@ void KOInfosAssociatedController::viewDidLoad() {
     vm->associatedInfoCommand().execute(false);
 }
 
-void KOInfosAssociatedController::showLoadFailure(const QString& message) {
-    if (!m_tableView)
-        return;
-    KPTipsUtil::hideHUDWithView(view());
-    KOView::ex_makeViewVisible(m_tableView);
-    KOView::showBlankWithMessage(m_tableView, message + QLatin1Char('\n') +
-                                                  KOLocalized(QStringLiteral("加载失败，点击重试")));
-    m_retryView = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag);
-    if (m_retryView)
-        m_retryView->installEventFilter(this);
-}
-
-bool KOInfosAssociatedController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && m_retryView && watched == m_retryView &&
-        m_retryView->isVisible() && !viewModel()->associatedInfoCommand().executing().value()) {
-        KPTipsUtil::showHUDWithMessage(QString(), view());
-        viewModel()->associatedInfoCommand().execute(false);
-        return true;
-    }
-    return KOMineBaseController::eventFilter(watched, event);
-}
-
 void KOInfosAssociatedController::viewDidLayoutSubviews() {
     KOMineBaseController::viewDidLayoutSubviews();
     if (m_tableView) {
         const int top = barHeight();
         m_tableView->setGeometry(0, top, view()->width(), view()->height() - top);
     }
+}
+
+int KOInfosAssociatedController::numberOfRows(KTTableView*, int) {
+    return viewModel()->hasAssociatedInfos() ? int(m_titles.size()) : 0;
 }
 
 bool KOInfosAssociatedController::isLinked(int row) {

@@ -37,10 +37,8 @@ public:
     void bindPhoneNum(const QString& credential, int loginType);
     void requestWith(const QString& credential, int loginType, bool confirm);
     void confirmUnbind(int row);
-    // The first list could not be fetched: the failure fills the page, and a tap asks again.
-    void showLoadFailure(const QString& message);
-
-    int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
+    // No rows until a list has come: without one, no switch can say whether its service is linked.
+    int numberOfRows(KTTableView*, int) override;
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
     double heightForRow(KTTableView*, const KTIndexPath&) override { return 70; }
     double heightForHeader(KTTableView*, int) override { return 20; }
@@ -58,11 +56,9 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<KTTableView> m_tableView;
-    QPointer<QWidget> m_retryView; // the failure shown over the list, tapped to ask again
     QStringList m_titles;
     QStringList m_images;
     std::unique_ptr<KOMineViewModel> m_viewModel;

@@ -367,16 +367,14 @@ void KOInfosEditController::didFinishPickingImage(const QImage& image) {
     viewModel()->uploadUserPhotoCommand().execute(image);
 }
 
-void KOInfosEditController::signOut() {
-    // The request takes the session's token as it is sent, so the server hears of the sign-out
-    // whenever it can be reached; the phone signs out whatever the answer, offline too.
-    KOLoginModViewModel::loginOutWithCallback([](bool success, const QString& message) {
-        if (!success)
-            KTLog::info(QStringLiteral("mine"),
-                        QStringLiteral("sign-out not confirmed by the server: %1").arg(message));
+void KOInfosEditController::signOut(QWidget* waitingView) {
+    if (waitingView)
+        KPTipsUtil::showHUDWithMessage(QString(), waitingView);
+    QPointer<QWidget> waiting(waitingView);
+    KOLoginModViewModel::signOut([waiting] {
+        if (waiting)
+            KPTipsUtil::hideHUDWithView(waiting);
     });
-    KOUserInfo::userInfo()->clearInfoCompletion(
-        []() { KOShellPresenter::shared().updateRootViewController(); });
 }
 
 void KOInfosEditController::didUploadPhoto(const KOUploadedPhoto& photo) {
@@ -396,5 +394,8 @@ void KOInfosEditController::showLogoutConfirmation() {
     QPointer<KOInfosEditController> weak(this);
     KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("是否确定退出登录？")), true,
                                              QString(), KOLocalized(QStringLiteral("取消")), {},
-                                             KOLocalized(QStringLiteral("确定")), []() { signOut(); });
+                                             KOLocalized(QStringLiteral("确定")), [weak]() {
+                                                 if (weak)
+                                                     signOut(weak->view());
+                                             });
 }

@@ -57,8 +57,9 @@ public:
     // The upload's answer: the new picture in the row and its address in the session.
     void didUploadPhoto(const KOUploadedPhoto& photo);
     void showLogoutConfirmation();
-    // Signs out on this phone at once and tells the server.
-    static void signOut();
+    // Signs out once the server has ended the session (a failure keeps it and says why);
+    // waitingView, if any, shows a spinner until the server answers.
+    static void signOut(QWidget* waitingView = nullptr);
 
     int numberOfSections(KTTableView*) override;
     int numberOfRows(KTTableView*, int section) override;

@@ -205,10 +205,12 @@ void KOCollectController::viewDidLoad() {
             if (weak)
                 weak->collectListRequestWithFirstLoad(true);
         });
-    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
-        if (weak)
-            weak->collectListRequestWithFirstLoad(true);
-    });
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock(
+        [weak]() {
+            if (weak)
+                weak->collectListRequestWithFirstLoad(true);
+        },
+        QStringLiteral("favourites"));
     m_header->attachToScrollView(m_tableView);
     m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
         if (weak)

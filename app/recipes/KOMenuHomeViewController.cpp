@@ -89,10 +89,12 @@ void KOMenuHomeViewController::viewDidLoad() {
     m_tableView->registerCell(KOMenuTabCell::ReuseIdentifier, []() { return new KOMenuTabCell; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
-        if (weak)
-            weak->pullToRefresh();
-    });
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock(
+        [weak]() {
+            if (weak)
+                weak->pullToRefresh();
+        },
+        QStringLiteral("recipes"));
     m_header->attachToScrollView(m_tableView);
     m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
         if (weak)

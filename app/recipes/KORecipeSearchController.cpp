@@ -207,10 +207,12 @@ void KORecipeSearchController::viewDidLoad() {
             weak->loadMore();
     });
     m_footer->attachToTableView(m_tableView);
-    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
-        if (weak)
-            weak->pullToRefresh();
-    });
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock(
+        [weak]() {
+            if (weak)
+                weak->pullToRefresh();
+        },
+        QStringLiteral("recipe-search"));
     m_header->attachToScrollView(m_tableView);
     m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
                        KORefreshAutoNormalFooter::RefreshStateNoMoreData);

@@ -269,6 +269,24 @@ void KOLoginModViewModel::loginOutWithCallback(SignOutBlock block) {
     });
 }
 
+void KOLoginModViewModel::signOut(std::function<void()> answered) {
+    // Signed out here alone, the session would stay valid at the server, and the next sign-in
+    // elsewhere would be asked to take it over from a phone that had left.
+    loginOutWithCallback([answered](bool success, const QString& message) {
+        if (answered)
+            answered();
+        if (success) {
+            KOUserInfo::userInfo()->clearInfoCompletion(
+                [] { KOShellPresenter::shared().updateRootViewController(); });
+            return;
+        }
+        // A session the server had already ended is gone by now, and its end has been told (the
+        // unified answer to an expired session): nothing is left to keep or to say.
+        if (KOUserInfo::isLogin())
+            KOShellPresenter::shared().showTips(message);
+    });
+}
+
 bool KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function<void()> block) {
     // The status the start-up command publishes, kept while the monitor is stopped.
     const int status = KONetworkStatus::value();

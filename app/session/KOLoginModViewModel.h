@@ -65,6 +65,10 @@ public:
     static QJsonValue parseBindDeviceData();
 
     static void loginOutWithCallback(SignOutBlock block);
+    // Signs out: the server ends the session, then this phone (the session cleared, the root
+    // rebuilt on the sign-in page). When the server did not end it, the session stays and a tip
+    // gives the failure's message. answered runs first, whatever the answer.
+    static void signOut(std::function<void()> answered);
     // Calls block when the network is reachable; otherwise offers the system settings. Returns
     // whether it let the step through, so a caller already showing progress can end it.
     static bool monitorNetworkChangeClickBtnWithCallback(std::function<void()> block);

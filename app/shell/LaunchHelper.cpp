@@ -86,7 +86,13 @@ void LaunchHelper::networkStatusChanged(int status) {
     const bool onTabs = window && qobject_cast<KTTabBarController*>(window->rootViewController());
     if (KOUserInfo::userInfo()->currDeviceModel() || !onTabs)
         return;
-    m_services->fetchDeviceList([](bool success, bool hasOvens, const QString&) {
+    const QString member = KOUserInfo::userInfo()->member_id();
+    m_services->fetchDeviceList([member](bool success, bool hasOvens, const QString&) {
+        // The session the list was asked for may have ended meanwhile (taken over by another
+        // phone, expired): the sign-in page and its own tip say so, and the list's answer, or its
+        // failure, is nothing to the person any more.
+        if (!KOUserInfo::isLogin() || KOUserInfo::userInfo()->member_id() != member)
+            return;
         if (success && !hasOvens) {
             KOUserInfo::userInfo()->clearDeviceModel(
                 []() { LaunchHelper::share()->updateRootViewController(); });

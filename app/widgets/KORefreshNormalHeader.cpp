@@ -28,9 +28,12 @@ QString KORefreshNormalHeader::noRecordKey() {
     return QStringLiteral("暂无记录");
 }
 
-KORefreshNormalHeader* KORefreshNormalHeader::headerWithRefreshingBlock(std::function<void()> block) {
+KORefreshNormalHeader* KORefreshNormalHeader::headerWithRefreshingBlock(std::function<void()> block,
+                                                                        const QString& list) {
     auto* header = new KORefreshNormalHeader;
     header->setRefreshingBlock(std::move(block));
+    if (!list.isEmpty())
+        header->setLastUpdatedTimeKey(lastUpdatedTimeKeyForList(list));
     return header;
 }
 

@@ -14,8 +14,11 @@ class KTLottieView;
 class KORefreshNormalHeader : public KORefreshStateHeader {
     Q_OBJECT
 public:
-    // Lists create their header here with the block that reloads them from the first page.
-    static KORefreshNormalHeader* headerWithRefreshingBlock(std::function<void()> block);
+    // Lists create their header here with the block that reloads them from the first page and
+    // their own name, under which the header keeps the time of the list's last refresh (without
+    // a name, the default key).
+    static KORefreshNormalHeader* headerWithRefreshingBlock(std::function<void()> block,
+                                                            const QString& list = QString());
     explicit KORefreshNormalHeader(QWidget* parent = nullptr);
 
     // The player of "pull_refresh.json", created on first use.

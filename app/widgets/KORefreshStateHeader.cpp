@@ -54,6 +54,10 @@ QString KORefreshStateHeader::defaultLastUpdatedTimeKey() {
     return QStringLiteral("KORefreshHeaderLastUpdatedTimeKey");
 }
 
+QString KORefreshStateHeader::lastUpdatedTimeKeyForList(const QString& list) {
+    return defaultLastUpdatedTimeKey() + QLatin1Char('.') + list;
+}
+
 KORefreshStateHeader::KORefreshStateHeader(QWidget* parent)
     : QWidget(parent), m_stateLabel(makeLabel(this, 14)), m_lastUpdatedTimeLabel(makeLabel(this, 12)) {
     setAttribute(Qt::WA_TranslucentBackground);

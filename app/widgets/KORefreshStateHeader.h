@@ -29,6 +29,9 @@ public:
     static constexpr double LabelLeftInset = 25;
     // Where the last refresh time is kept unless a list names its own key.
     static QString defaultLastUpdatedTimeKey();
+    // The key of a list's own time (the default key and the list's name): a refresh of one list
+    // says nothing of when another was refreshed.
+    static QString lastUpdatedTimeKeyForList(const QString& list);
 
     ~KORefreshStateHeader() override;
 

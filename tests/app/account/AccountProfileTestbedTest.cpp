@@ -18,7 +18,6 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOServiceKeys.h"
-#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
@@ -30,10 +29,13 @@
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
 #include <KTImageView.h>
+#include <KTKeyboard.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
 #include <KTView.h>
 #include <KTWindow.h>
+#include <TestKeyboardWalk.h>
+#include <TestShownText.h>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
@@ -49,7 +51,26 @@
 #include <QTest>
 #include <QUrlQuery>
 
-class AccountProfileTestbed : public SignedInTestbed {};
+class AccountProfileTestbed : public SignedInTestbed {
+protected:
+    // The app's animations and short delays run their course on the clock.
+    void settle(int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            clock->advance(50);
+            QApplication::processEvents();
+        }
+    }
+    // A finger on w where it shows: what it meets there must be w or in it.
+    static void press(QWidget* w) {
+        ASSERT_TRUE(w);
+        QWidget* window = w->window();
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    }
+};
 
 TEST_F(AccountProfileTestbed, LinkedAccountsAreListedAndUnlinked) {
     KOMineViewModel vm;
@@ -160,6 +181,65 @@ TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
     QApplication::processEvents();
     EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+}
+
+// "退出登录" and "确定" while the cloud says nothing: the phone stays signed in on the account page
+// and says why, for the session is still valid at the cloud. Once the cloud answers, the same
+// presses sign out here and there.
+TEST_F(AccountProfileTestbed, SigningOutWhileTheCloudDoesNotAnswerKeepsTheSessionAndThePage) {
+    KTWindow* window = AppDelegate::shared()->window();
+    auto* account = new KOInfosEditController;
+    auto* nav = new KONavigationController(account);
+    window->setRootViewController(nav);
+    settle(500);
+    const auto signOutByHand = [&] {
+        press(KTTestSupport::rowShowing(account->view(), QStringLiteral("退出登录")));
+        settle(500);
+        KPAlertView* alert = shownAlert();
+        ASSERT_TRUE(alert && alert->isVisible());
+        EXPECT_EQ(alert->title(), QStringLiteral("是否确定退出登录？"));
+        ASSERT_TRUE(alert->destructiveButton());
+        EXPECT_EQ(alert->destructiveButton()->currentTitle(), QStringLiteral("确定"));
+        press(alert->destructiveButton());
+        settle(500);
+    };
+    const QString token = KOUserInfo::userInfo()->token();
+    struct ResumeCloud {
+        ~ResumeCloud() { TestbedCloud::resume(); }
+    } resumeAtEnd;
+    ASSERT_TRUE(TestbedCloud::pause());
+    TipRecorder tips;
+    signOutByHand();
+    // The request waits out its 10 s: signed in meanwhile, on the page, under its spinner.
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(root(), nav);
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(account->view());
+    EXPECT_TRUE(spinner && spinner->isVisible());
+    for (int waited = 0; waited < 30000 && !tips.saw(QStringLiteral("网络连接失败")); waited += 500)
+        settle(500);
+    EXPECT_TRUE(tips.saw(QStringLiteral("网络连接失败"))) << tips.texts().join('|').toStdString();
+    settle(2500);
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), token);
+    EXPECT_TRUE(KTUserDefaults::standard().contains(QStringLiteral("KOUserInfo")));
+    EXPECT_EQ(root(), nav);
+    EXPECT_EQ(nav->topViewController(), account);
+    EXPECT_FALSE(tips.saw(QStringLiteral("用户登录超时")));
+    spinner = KOProgressHUD::HUDForView(account->view());
+    EXPECT_FALSE(spinner && spinner->isVisible());
+    QWidget* row = KTTestSupport::rowShowing(account->view(), QStringLiteral("退出登录"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(KTTestSupport::isOnTop(row)) << "the row takes the next press";
+
+    // The cloud answers again: the same presses sign out, here and at the cloud.
+    ASSERT_TRUE(TestbedCloud::resume());
+    signOutByHand();
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [] { return !KOUserInfo::isLogin(); }));
+    settle(500);
+    EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+    auto infos = std::make_shared<KOGetuserInfoRequest>();
+    infos->setRequestHeader({{QStringLiteral("token"), token}});
+    EXPECT_FALSE(send(infos).isSuccess()) << "the session ended at the cloud too";
 }
 
 TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
@@ -408,31 +488,110 @@ TEST_F(AccountProfileTestbed, LinkedAccountsSwitchesAskToInstallAMissingAppAndOt
     KOWeChatApi::resetForTesting();
 }
 
-TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFails) {
-    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
-    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
-    auto* page = new KOInfosAssociatedController;
-    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
-    QApplication::processEvents();
-    auto blank = [&]() -> KOBlankView* {
-        return qobject_cast<KOBlankView*>(KOView::viewWithTag(page->tableView(), KOView::kBlankViewTag));
+// WeChat and QQ are linked, and the first list fails: the page cannot tell which switch is on, so
+// it shows none until it is opened again, whatever the cloud does meanwhile.
+TEST_F(AccountProfileTestbed, LinkedAccountsWhoseListFailedShowNoSwitchUntilThePageIsOpenedAgain) {
+    ASSERT_TRUE(linkOutsideAccount(QStringLiteral("wx-list-fails"), ThirdLoginTypeWeChat));
+    ASSERT_TRUE(linkOutsideAccount(QStringLiteral("qq-list-fails"), ThirdLoginTypeQQ));
+    KTWindow* window = AppDelegate::shared()->window();
+    auto* account = new KOInfosEditController;
+    auto* nav = new KONavigationController(account);
+    window->setRootViewController(nav);
+    settle(500);
+    // The linked-accounts page in front, opened as the person opens it from the account page.
+    const auto openPage = [&]() -> KOInfosAssociatedController* {
+        press(KTTestSupport::rowShowing(account->view(), QStringLiteral("第三方账号绑定")));
+        settle(KTNavigationController::SlideDuration + 100);
+        return qobject_cast<KOInfosAssociatedController*>(nav->topViewController());
     };
-    const bool failed = KTTestSupport::waitUntil(*clock, [&] { return blank() && blank()->isVisible(); });
-    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(blank()->titleLabel()->text().endsWith(QStringLiteral("加载失败，点击重试")));
-    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
-    EXPECT_FALSE(spinner && spinner->isVisible()) << "the spinner goes with the failure";
-    clock->advance(500);
-    EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure brings the list into view";
+    // The switches a person sees: in a shown row of a list that is not faded out.
+    const auto shownSwitches = [&](KOInfosAssociatedController* page) {
+        QList<KOInfosAssociatedCell*> out;
+        if (!page->tableView()->isVisible() || KTView::alpha(page->tableView()) == 0)
+            return out;
+        for (auto* cell : page->tableView()->findChildren<KOInfosAssociatedCell*>())
+            if (cell->isVisible() && cell->bindBtn()->isVisible())
+                out << cell;
+        return out;
+    };
+    // Whether the list's place on screen shows the page's background alone.
+    const auto listPlaceIsBare = [&](KOInfosAssociatedController* page) {
+        const QRect place(page->tableView()->mapTo(window, QPoint(0, 0)), page->tableView()->size());
+        const QImage shot = window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (QColor(shot.pixel(x, y)) != QColor(245, 246, 248))
+                    return false;
+        return true;
+    };
 
-    QTest::mouseClick(blank(), Qt::LeftButton, {}, blank()->rect().center());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
-    QApplication::processEvents();
-    EXPECT_FALSE(blank()->isVisible());
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
-    spinner = KOProgressHUD::HUDForView(page->view());
-    EXPECT_FALSE(spinner && spinner->isVisible());
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> mend;
+    };
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    const Case cases[] = {
+        {"the cloud not answering", [] { ASSERT_TRUE(TestbedCloud::pause()); },
+         [] { ASSERT_TRUE(TestbedCloud::resume()); }},
+        {"the cloud out of reach",
+         [] {
+             KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+         },
+         [&] { KPNetworkConfigure::shareInstance()->setGeneralServer(server); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Mend {
+            std::function<void()> mend;
+            ~Mend() { mend(); }
+        } mendAtEnd{c.mend};
+        c.fail();
+        TipRecorder tips;
+        KOInfosAssociatedController* page = openPage();
+        ASSERT_TRUE(page);
+        // The list's request waits out its 10 s; the spinner shows meanwhile, and no switch.
+        EXPECT_TRUE(shownSwitches(page).isEmpty());
+        for (int waited = 0; waited < 30000 && page->viewModel()->associatedInfoCommand().executing().value();
+             waited += 500)
+            settle(500);
+        ASSERT_FALSE(page->viewModel()->associatedInfoCommand().executing().value());
+        EXPECT_TRUE(tips.saw(QStringLiteral("网络连接失败"))) << tips.texts().join('|').toStdString();
+        settle(2500); // the toast goes
+        EXPECT_TRUE(shownSwitches(page).isEmpty()) << "a switch that shows a guess";
+        EXPECT_TRUE(listPlaceIsBare(page));
+        for (QWidget* w : KTTestSupport::pressableControls(window))
+            EXPECT_FALSE(page->tableView()->isAncestorOf(w)) << KTTestSupport::describe(w).toStdString();
+
+        // The cloud is back: the page stays as it is until the person opens it again.
+        c.mend();
+        mendAtEnd.mend = [] {};
+        settle(3000);
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_TRUE(shownSwitches(page).isEmpty());
+        EXPECT_TRUE(listPlaceIsBare(page));
+
+        // Opened again: WeChat and QQ on, Apple ID off, each switch under the finger.
+        KTTestSupport::pressKey(window, Qt::Key_Escape);
+        settle(KTNavigationController::SlideDuration + 100);
+        ASSERT_EQ(nav->topViewController(), account);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        page = openPage();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil(*clock, [&] { return page->viewModel()->hasAssociatedInfos(); }));
+        settle(1000);
+        ASSERT_EQ(shownSwitches(page).size(), 3);
+        for (int row = 0; row < 3; ++row) {
+            auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, row}));
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(KTTestSupport::isOnTop(cell->bindBtn())) << row;
+            EXPECT_EQ(cell->isBindSelected(), row < 2) << row;
+        }
+        KTTestSupport::pressKey(window, Qt::Key_Escape);
+        settle(KTNavigationController::SlideDuration + 100);
+        ASSERT_EQ(nav->topViewController(), account);
+    }
 }
 
 TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
@@ -459,9 +618,6 @@ TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->subLabel()->text(), QStringLiteral("新的昵称"));
 }
-
-#include <KTKeyboard.h>
-#include <TestKeyboardWalk.h>
 
 // Linking by a click on an account's switch and "同意" in the question that follows: once the link
 // is made and the list reloads under the focus, the focus is on the switch clicked (QQ's, then

@@ -1277,17 +1277,22 @@ TEST_F(MinePages, WebDataLeftFromAnEarlierPurgeGoesBeforeTheFirstPage) {
         QDir(folder).removeRecursively();
 }
 
-TEST_F(MinePages, SigningOutOfflineStillEndsTheSessionOnThePhone) {
+TEST_F(MinePages, SigningOutOfflineKeepsTheSessionAndSaysWhy) {
     signIn();
+    ASSERT_TRUE(launchOnMine());
+    KTViewController* shell = root();
     KPNetworkConfigure* settings = KPNetworkConfigure::shareInstance();
     const QString server = settings->generalServer();
     // Nothing listens on port 9 of this machine: the server cannot be reached.
     settings->setGeneralServer(QStringLiteral("https://127.0.0.1:9/app"));
+    TipRecorder tips;
     KOInfosEditController::signOut();
-    EXPECT_FALSE(KOUserInfo::isLogin());
-    EXPECT_FALSE(KTUserDefaults::standard().contains(QStringLiteral("KOUserInfo")));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return tips.saw(QStringLiteral("网络连接失败")); }))
+        << tips.texts().join('|').toStdString();
     settle(2000);
-    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_TRUE(KTUserDefaults::standard().contains(QStringLiteral("KOUserInfo")));
+    EXPECT_EQ(root(), shell);
     settings->setGeneralServer(server);
 }
 

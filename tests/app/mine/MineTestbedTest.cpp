@@ -61,9 +61,9 @@ TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
     const QString token = KOUserInfo::userInfo()->token();
     ASSERT_TRUE(userInfoWith(token).isSuccess());
     KOInfosEditController::signOut();
-    EXPECT_FALSE(KOUserInfo::isLogin());
-    // The server hears of it: the old token is refused from then on.
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !userInfoWith(token).isSuccess(); }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
+    // The phone signs out once the server has: the old token is refused already.
+    EXPECT_FALSE(userInfoWith(token).isSuccess());
 }
 
 TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAndSignIn) {
@@ -90,7 +90,7 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
 
     // One kept while signed out goes with the next sign-in.
     KOInfosEditController::signOut();
-    ASSERT_FALSE(KOUserInfo::isLogin());
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
     KTUserDefaults::standard().setObject(KOLanguageSync::PendingLanguageKey, QStringLiteral("es_US"));
     KOLanguageSync::shared().syncPendingLanguage();
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("es_US"));
@@ -105,7 +105,7 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
 TEST_F(MineTestbed, TheCloudHearsTheLanguageShownWhenTheAccountIsMadeAndAtEachSignIn) {
     const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
     KOInfosEditController::signOut();
-    ASSERT_FALSE(KOUserInfo::isLogin());
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
     KTLocalization::setLanguage(QStringLiteral("zh_TW"));
     signInFresh();
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
@@ -119,7 +119,7 @@ TEST_F(MineTestbed, TheCloudHearsTheLanguageShownWhenTheAccountIsMadeAndAtEachSi
     const QString openId = QStringLiteral("qq-made-") + KOUserInfo::userInfo()->member_id();
     ASSERT_TRUE(linkOutsideAccount(openId, ThirdLoginTypeQQ));
     KOInfosEditController::signOut();
-    ASSERT_FALSE(KOUserInfo::isLogin());
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
     KTLocalization::setLanguage(QStringLiteral("es_US"));
     std::optional<bool> signedIn;
     KOLoginModViewModel::thirdLoginWithOpenId(

@@ -1,4 +1,6 @@
 #include "../shell/ShellTestPresenter.h"
+#include "messages/KOMessageListsController.h"
+#include "messages/KOMessageListsViewModel.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
 #include "recipes/KOCollectController.h"
@@ -28,9 +30,11 @@
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTPhoneProfile.h>
+#include <KTScrollView.h>
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestKeyboardWalk.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 #include <TestbedSignIn.h>
@@ -41,6 +45,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -489,4 +494,95 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
     EXPECT_FALSE(page->tableView()->isEditing());
     page->collectListRequestWithFirstLoad(true);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }));
+}
+
+// Each list's pull-down header tells when that list was last brought up to date, whatever the
+// other lists have done since: the device reminders pulled at 06:58 say nothing of the recipes.
+TEST_F(RecipesTestbed, EachListsPullHeaderTellsTheTimeOfItsOwnLastRefresh) {
+    const QDate today = QDate::currentDate();
+    KTWindow window;
+    window.resize(375, 812);
+    window.show();
+    const auto settle = [&](int ms) {
+        for (int t = 0; t < ms; t += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+    };
+    // A finger pulls the list down from its middle until the header offers to refresh, and lets
+    // go there; what the header's last-update line said meanwhile comes back.
+    const auto pullDown = [&](KTScrollView* list, KORefreshStateHeader* header) {
+        const QPoint from = list->mapTo(&window, list->rect().center());
+        QWidget* under = window.childAt(from);
+        EXPECT_TRUE(under && (under == list || list->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        if (!under)
+            return QString();
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            const QPoint local = under->mapFrom(&window, at);
+            QMouseEvent e(type, QPointF(local), under->mapToGlobal(QPointF(local)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+            QApplication::sendEvent(under, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) {
+            clock->advance(16);
+            send(QEvent::MouseMove, from + QPoint(0, 30 * i), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        // The list follows the finger on the scroller's own timer.
+        EXPECT_TRUE(KTTestSupport::waitUntil(
+            [&] { return header->state() == KORefreshStateHeader::RefreshStatePulling; }));
+        EXPECT_TRUE(header->lastUpdatedTimeLabel()->isVisible());
+        const QString shown = header->lastUpdatedTimeLabel()->text();
+        send(QEvent::MouseButtonRelease, from + QPoint(0, 300), Qt::NoButton);
+        settle(KORefreshStateHeader::FastAnimationMs + 50);
+        EXPECT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !header->isRefreshing(); }));
+        settle(KORefreshStateHeader::SlowAnimationMs + 100);
+        return shown;
+    };
+    const auto at = [&](int hour, int minute) {
+        clock->setWallNow(QDateTime(today, QTime(hour, minute)).toMSecsSinceEpoch());
+    };
+    const auto openMessages = [&](uint kind) {
+        auto* list = new KOMessageListsController;
+        list->setMessageType(kind);
+        window.setRootViewController(new KONavigationController(list));
+        KOMessageListsViewModel* vm = list->viewModel();
+        EXPECT_TRUE(KTTestSupport::waitUntil(*clock, [vm] {
+            QCoreApplication::sendPostedEvents();
+            return vm->hasMessageList() && !vm->messageListCommand().executing().value();
+        }));
+        settle(500);
+        return list;
+    };
+    const QString never = QStringLiteral("上次更新：暂无记录");
+
+    // The device reminders, pulled at 06:58.
+    at(6, 58);
+    KOMessageListsController* reminders = openMessages(MessageTypeDevice);
+    EXPECT_EQ(pullDown(reminders->tableView(), reminders->refreshHeader()), never);
+
+    // The recipes at 09:05: never pulled before.
+    at(9, 5);
+    auto* recipes = new KOMenuHomeViewController;
+    window.setRootViewController(new KONavigationController(recipes));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil(*clock, [&] { return recipes->tableView()->numberOfSections() == 10; }));
+    settle(500);
+    EXPECT_EQ(pullDown(recipes->tableView(), recipes->header()), never);
+
+    // At 09:20 the reminders still say 06:58, the notices never, and the recipes 09:05.
+    at(9, 20);
+    reminders = openMessages(MessageTypeDevice);
+    EXPECT_EQ(pullDown(reminders->tableView(), reminders->refreshHeader()),
+              QStringLiteral("上次更新：今天 06:58"));
+    KOMessageListsController* notices = openMessages(MessageTypeSystem);
+    EXPECT_EQ(pullDown(notices->tableView(), notices->refreshHeader()), never);
+    recipes = new KOMenuHomeViewController;
+    window.setRootViewController(new KONavigationController(recipes));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil(*clock, [&] { return recipes->tableView()->numberOfSections() == 10; }));
+    settle(500);
+    EXPECT_EQ(pullDown(recipes->tableView(), recipes->header()), QStringLiteral("上次更新：今天 09:05"));
 }

@@ -8,11 +8,14 @@
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkBaseRequest.h"
+#include "session/KONetworkStatus.h"
 #include "session/KOServerEnvironment.h"
+#include "shell/KOLaunchServices.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
 
+#include <KPNetworkModule.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
 #include <KTButton.h>
@@ -247,4 +250,83 @@ TEST_F(ShellTestbedUi, AWholeSessionOutlivesAnAccountRequestWithoutAnAnswer) {
     EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOBindPreviewViewController"));
     // The account is still good with the cloud.
     ASSERT_TRUE(loadUser(&hasOvens));
+}
+
+// Another phone takes the session over while this one is closed. At the next start on the tab
+// shell, the first report of a network fetches the oven list; the cloud refuses the ended session,
+// and the person meets the sign-in page with "用户登录超时" alone: the list's own failure is no
+// news once the session it was asked for is gone, nor is its retry.
+TEST_F(ShellTestbedUi, ASessionTakenOverElsewhereEndsWithTheTimeoutTipAlone) {
+    // The oven's device link finds no broker: this suite starts the cloud alone.
+    allowWarning(QStringLiteral("[mqtt] connection refused"));
+    launch();
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000036")));
+    bool hasOvens = false;
+    ASSERT_TRUE(loadUser(&hasOvens));
+    int bound = 0;
+    KOLoginModViewModel::bindDevice(QStringLiteral("bk-2d51e8b0c7a94f13"),
+                                    [&](bool s, qint64, const QJsonValue&, const QString& m) {
+                                        bound = s ? 1 : -1;
+                                        EXPECT_TRUE(s) << m.toStdString();
+                                    });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
+    ASSERT_TRUE(loadUser(&hasOvens));
+    ASSERT_TRUE(hasOvens);
+    // A QQ account of this account's, through which the other phone signs in.
+    const QString openId = QStringLiteral("qq-taken-over");
+    std::optional<bool> linked;
+    KOLoginModViewModel::bindPhoneNumWithOpenId(
+        openId, ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }));
+    ASSERT_TRUE(*linked);
+
+    // The other phone signs in and takes the session over. (The HTTP module hands every token it
+    // meets to this phone's session: this phone keeps its own, now ended.)
+    const QString ownToken = KOUserInfo::userInfo()->token();
+    auto takeOver = std::make_shared<KOThirdLoginRequest>();
+    takeOver->setRequestMethod(RequestMethodPost);
+    takeOver->setFlag(ThirdLoginTypeQQ);
+    takeOver->setOpenCode(openId);
+    takeOver->setLogin_confirm_flag(true);
+    takeOver->setMobile_id(QStringLiteral("another-phone"));
+    const KPNetworkResponse answer = send(takeOver);
+    ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+    KOUserInfo::userInfo()->setTokenByResponseHeader(ownToken);
+
+    // This phone starts again, on the tab shell with the real oven-list service.
+    AppDelegate::shared()->setWindow(nullptr);
+    LaunchHelper::share()->resetForTesting();
+    // The cloud's own services, counting the lists asked for.
+    struct CountedCloudServices : KOCloudLaunchServices {
+        int fetches = 0;
+        void fetchDeviceList(DeviceListBlock block) override {
+            ++fetches;
+            KOCloudLaunchServices::fetchDeviceList(std::move(block));
+        }
+    };
+    auto cloudServices = std::make_shared<CountedCloudServices>();
+    LaunchHelper::share()->installServices(cloudServices);
+    flush();
+    KOUserInfo::restoreShared();
+    ASSERT_TRUE(KOUserInfo::isLogin());
+    TipRecorder tips;
+    launch();
+    ASSERT_TRUE(qobject_cast<KOTabBarController*>(root()));
+    // The network is reported at once, before any answer of the cloud has come back.
+    ComponentLaunch::shareLaunch()->setNetworkStatus(NetworkStatusWiFi);
+    EXPECT_EQ(cloudServices->fetches, 1);
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [] { return !KOUserInfo::isLogin(); }));
+    // The retry of the list, 5 s on, and its answer.
+    for (int t = 0; t < KOLoginModViewModel::RetryDelayMs + 1000; t += 50) {
+        clock->advance(50);
+        flush();
+    }
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
+    settle();
+    EXPECT_EQ(tips.texts(), QStringList{QStringLiteral("用户登录超时")});
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+    EXPECT_TRUE(root()->view()->isVisible());
+    EXPECT_FALSE(KOUserInfo::isLogin());
 }
