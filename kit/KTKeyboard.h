@@ -7,12 +7,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-#include <array>
-#include <utility>
 
 #include "KTFocusReturn.h"
-#include "KTFocusShape.h"
 
+class KTFocusRing;
 class KTNativePane;
 class KTTableView;
 class KTViewController;
@@ -114,7 +112,7 @@ public:
     // mouse.
     bool isInUse() const { return m_ringWanted; }
     // The ring that shows the focus (hidden while no control shows one).
-    QWidget* focusRing() const { return m_ring; }
+    QWidget* focusRing() const;
     // What opened each page, sheet, picker and dialog, and where the focus goes as it closes.
     KTFocusReturn* focusReturn() const { return m_return; }
 
@@ -167,13 +165,6 @@ private:
     // and is what opens what opens now.
     void notePress(QWidget* receiver, const QPoint& at);
     void placeRing();
-    // Where the ring around focus goes, in the window, and the rounding of its corners (top left,
-    // top right, bottom right, bottom left).
-    std::pair<QRect, std::array<double, 4>> ringPlaceOf(QWidget* focus) const;
-    // Where text other than focus's own is drawn near around, in the window.
-    QList<QRect> textNear(const QWidget* focus, const QRect& around) const;
-    // Where w draws its text, in the window, if it is a label or a bare button; else empty.
-    QRect textRectOf(QWidget* w) const;
     void watchAncestors(QWidget* w);
     void layerChanged();
     // The window's screens were built again around root.
@@ -185,6 +176,7 @@ private:
     void scheduleCheck();
     void checkFocus();
     friend class KTFocusReturn;
+    friend class KTFocusRing;
     using Whereabouts = KTFocusReturn::Whereabouts;
     Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
     // The control at stands for now: the same row's cell of its list (or the same control of that
@@ -219,7 +211,7 @@ private:
     // before), or nullptr.
     QWidget* partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const;
     QPointer<KTWindow> m_window;
-    QWidget* m_ring = nullptr;
+    KTFocusRing* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
     // The control that had the focus last, where it was, and on which page.
@@ -276,11 +268,4 @@ private:
     // ... and the part of its page that holds it (a banner), which may go with it.
     QPointer<QWidget> m_pressedAwayPart;
     QList<Whereabouts> m_followers;
-    // The shape the control with the ring draws, as last read from its pixels, and where.
-    struct DrawnShape {
-        QPointer<QWidget> widget;
-        QRect place;
-        KTOutline outline;
-    };
-    mutable DrawnShape m_drawn;
 };
