@@ -94,7 +94,7 @@ void KOInfosAssociatedController::showLoadFailure(const QString& message) {
         return;
     KPTipsUtil::hideHUDWithView(view());
     KOView::ex_makeViewVisible(m_tableView);
-    KOView::showBlankWithMessage(m_tableView, message + QLatin1Char('\n') +
+    KOView::showRetryWithMessage(m_tableView, message + QLatin1Char('\n') +
                                                   KOLocalized(QStringLiteral("加载失败，点击重试")));
     m_retryView = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag);
     if (m_retryView)
