@@ -515,6 +515,15 @@ bool KTKeyboard::moveFocus(bool forward) {
     for (QWidget* w : found)
         chain.append(w);
     qsizetype next = at < 0 ? (forward ? 0 : chain.size() - 1) : at + (forward ? 1 : -1);
+    // The focus on no control since the one a click gave it to went (hidden, taken away, built
+    // anew): the keys go on from where that control stood.
+    if (at < 0 && resumeAt < 0)
+        if (const auto [i, itself] = clickedPlaceIn(found, forward); i >= 0)
+            next = itself ? i + (forward ? 1 : -1) : i;
+    // The keys go on from here: the place of the control clicked last is of no more use.
+    m_clicked = {};
+    m_clickedBefore.clear();
+    m_clickedAfter.clear();
     // Leaving a widget may move others (a field that ends its editing folds its bar away): a
     // control gone from sight as it takes the focus passes it on.
     for (qsizetype tries = 0; tries < chain.size(); ++tries, next += forward ? 1 : -1) {
@@ -1029,7 +1038,10 @@ void KTKeyboard::checkFocus() {
     const bool returning =
         std::exchange(m_returning, false) ||
         (page && gone.kind && page != gone.page && !isOpenPage(gone.page) && m_return->comesBack(page));
-    seat(target, returning);
+    // The same control built anew (a choice that rebuilds its group as it is clicked) keeps the
+    // focus a click gave it: it is in sight, where the person acted, and a key shows the ring first.
+    const bool again = target && gone.page == page && foundAgain(gone, {target}) == target;
+    seat(target, returning || again);
     // Nothing in front takes it now (a card with no control over the page): the first control
     // that comes (the page back from under the card) takes it.
     m_waitingForControl = !target && m_ringWanted;
@@ -1423,6 +1435,15 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         m_displaced = {};
         m_standIn = nullptr;
         auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+        // The mouse's back button is one of the back keys (KTBackKeys): it goes back as Escape
+        // does, and the focus comes back to what opened the page left as after Escape.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+            if (m_window && receiver && KTNativePane::windowOf(receiver) == m_window) {
+                m_return->noteKey();
+                m_ringWanted = true;
+            }
+            return false;
+        }
         // The person went back to the mouse: the ring goes until the keyboard moves the focus
         // again, as on a desktop.
         if (m_ringWanted && m_window && receiver && receiver->window() == m_window) {
@@ -1478,8 +1499,10 @@ void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
         control = control->parentWidget();
     // A list is no control (its rows are): a press on it between its rows opens nothing.
     const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
-    if (!control || control == m_window || list || !isReachable(control))
+    if (!control || control == m_window || list || !isReachable(control)) {
+        keepFocusOverSurface();
         return;
+    }
     // A control of several parts is on the part pressed (a sentence's second link): what that
     // opens comes back to it, and Return there presses it again.
     if (KTFocusParts* parts = KTFocusParts::of(control); parts && !parts->isChoiceGroup()) {
@@ -1495,10 +1518,54 @@ void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
                                                            qobject_cast<KTCollectionViewCell*>(control));
     if (focused() != control && !isTextInput(control) && !rowUnderTyping)
         control->setFocus(Qt::MouseFocusReason);
-    m_return->notePress(control, KTBackKeys::frontPage(m_window));
+    KTViewController* page = KTBackKeys::frontPage(m_window);
+    m_return->notePress(control, page);
+    // Where it stands among the stops: should the click take it away or build it anew, Tab goes on
+    // from there.
+    const QList<QWidget*> chain = focusChain();
+    const qsizetype place = chain.indexOf(control);
+    m_clicked = {};
+    m_clickedBefore.clear();
+    m_clickedAfter.clear();
+    if (place < 0)
+        return;
+    m_clicked = whereaboutsOf(control, page);
+    m_clickedScope = scope();
+    for (qsizetype i = place + 1; i < chain.size(); ++i)
+        m_clickedAfter.append(whereaboutsOf(chain[i], page));
+    for (qsizetype i = place - 1; i >= 0; --i)
+        m_clickedBefore.append(whereaboutsOf(chain[i], page));
+}
+
+void KTKeyboard::keepFocusOverSurface() {
+    // Qt gives the focus to what around the press takes a click (a list around a picture or a
+    // line of text), from which Tab would start over at the page's first control: the focus goes
+    // back to where it was.
+    QWidget* now = focused();
+    QWidget* front = scope();
+    if (!now || now == m_window || now == front || isTextInput(now) || focusChain().contains(now))
+        return;
+    QWidget* before = m_focusNow == now ? m_focusBefore.data() : m_last.control.data();
+    if (before && before != now && before->window() == m_window && holdsKeys(before))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (front)
+        front->setFocus(Qt::OtherFocusReason);
+}
+
+std::pair<qsizetype, bool> KTKeyboard::clickedPlaceIn(const QList<QWidget*>& chain, bool forward) const {
+    if (!m_clicked.kind || m_clickedScope != scope() || m_clicked.page != KTBackKeys::frontPage(m_window))
+        return {-1, false};
+    if (QWidget* again = foundAgain(m_clicked, chain))
+        return {chain.indexOf(again), true};
+    for (const Whereabouts& near : forward ? m_clickedAfter : m_clickedBefore)
+        if (QWidget* w = controlNow(near); w && chain.contains(w))
+            return {chain.indexOf(w), false};
+    return {-1, false};
 }
 
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
+    m_focusBefore = old;
+    m_focusNow = now;
     // A control that loses the focus to no control (it hides or goes) leaves the focus to be
     // brought back to the front. Only compared, never asked: old may be on its way out.
     if (old && old == m_last.control.data() && (!now || now == m_window.data() || now == scope()))

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <utility>
 
 #include "KTFocusReturn.h"
 
@@ -79,6 +80,12 @@ class QScrollArea;
 //   anew), the focus returns to it, unless the person moved it on meanwhile.
 // - A control that a key's press takes away while its page stays (a banner's "×") hands the focus
 //   to the first of the stops that followed it that a press still reaches, not to the page's first.
+// - A click on a control that takes a press gives it the focus (the ring waits for the first key),
+//   so that Tab goes on from it: also where the click builds the control anew (a choice that
+//   rebuilds its group), which keeps the focus as built anew, and where the control goes after it
+//   (a banner's "×", a row hidden): Tab then goes on to the first of the stops that followed it
+//   that is still there, Shift+Tab to the nearest of those before it. A click on what takes no
+//   keys (a picture, a line of text, the page between its controls) leaves the focus where it was.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 // - A wheel (setWheel) turns with Up and Down (Page Up and Down, Home and End are its own too)
 //   and takes no press of its own: a layer that holds one in reach opens with the focus and the
@@ -164,6 +171,13 @@ private:
     // A mouse press reached receiver at at (in receiver): the control it lands on takes the focus
     // and is what opens what opens now.
     void notePress(QWidget* receiver, const QPoint& at);
+    // A press landed on nothing that takes keys (a picture, a line of text, the page): the focus
+    // stays where it was.
+    void keepFocusOverSurface();
+    // Where the keys go on from while the focus is on no control of chain since the control a click
+    // gave it to went: that control built anew (true), else the first of the stops that followed
+    // it (forward) or came before it that is still there (false); -1 where none is known.
+    std::pair<qsizetype, bool> clickedPlaceIn(const QList<QWidget*>& chain, bool forward) const;
     void placeRing();
     void watchAncestors(QWidget* w);
     void layerChanged();
@@ -262,6 +276,15 @@ private:
     // page stands.
     QPointer<QWidget> m_heldPress;
     int m_heldKey = 0;
+    // The widgets the focus last went from and to, as the application told.
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_focusNow;
+    // The control a click gave the focus to last, in what was in front then, and the stops that
+    // came before it (nearest first) and followed it, until the keys move the focus on.
+    Whereabouts m_clicked;
+    QPointer<QWidget> m_clickedScope;
+    QList<Whereabouts> m_clickedBefore;
+    QList<Whereabouts> m_clickedAfter;
     // The control a key pressed last, and the stops that followed it then (a list's by their
     // rows), until the focus moves on to another control.
     QPointer<QWidget> m_pressedAway;
