@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -375,41 +376,68 @@ void KTFocusRing::resizeEvent(QResizeEvent*) {
 }
 
 void KTFocusRing::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    const double inset = kWidth / 2;
-    p.setPen(QPen(m_color, kWidth));
-    p.drawPath(
-        roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), insetRadii(m_radii, inset)));
-    // A light line just inside it: on a control filled with the ring's own colour (the orange
-    // buttons) only this line shows it.
-    const double inner = kWidth + kInnerWidth / 2;
-    p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
-    p.drawPath(
-        roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(m_radii, inner)));
-    if (!m_target)
-        return;
-    // Read at each paint, as what covers the control repaints (a spinner turning, a toast
-    // fading) the band under it repaints with it. Drawn apart first: a widget drawn into a
-    // painter moved to the ring's place would be clipped where the window's painting stands.
-    const QList<QWidget*> covers = coversOf(m_target, this);
-    if (covers.isEmpty())
-        return;
-    QWidget* window = parentWidget();
-    QImage over(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    over.setDevicePixelRatio(devicePixelRatio());
-    over.fill(Qt::transparent);
-    const QRegion band = mask() & rect();
-    for (QWidget* cover : covers) {
-        const QPoint at = cover->mapTo(window, QPoint(0, 0));
-        const QPoint origin = at - pos();
-        // Only what its parents leave of it shows.
-        const QRegion source = band.translated(-origin) & visibleRect(cover).translated(-at);
-        if (!source.isEmpty())
-            cover->render(&over, origin + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+    // Drawn apart first, so that what covers the control can take its part of the ring away.
+    QImage ring(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    ring.setDevicePixelRatio(devicePixelRatio());
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const double inset = kWidth / 2;
+        p.setPen(QPen(m_color, kWidth));
+        p.drawPath(
+            roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), insetRadii(m_radii, inset)));
+        // A light line just inside it: on a control filled with the ring's own colour (the orange
+        // buttons) only this line shows it.
+        const double inner = kWidth + kInnerWidth / 2;
+        p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
+        p.drawPath(
+            roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(m_radii, inner)));
     }
-    p.drawImage(QPoint(0, 0), over);
+    // What lies over the control (a toast, a spinner, a dialog's dimming) lies over the ring too:
+    // wherever it draws anything, however faintly (a translucent toast, a spinner fading out), the
+    // ring is not drawn, and the window's own painting of it shows there. Read at each paint, as
+    // what covers the control repaints (a spinner turning, a toast fading) the band under it
+    // repaints with it. Drawn apart: a widget drawn into a painter moved to the ring's place would
+    // be clipped where the window's painting stands.
+    const QList<QWidget*> covers = m_target ? coversOf(m_target, this) : QList<QWidget*>();
+    if (!covers.isEmpty()) {
+        QWidget* window = parentWidget();
+        QImage over(ring.size(), QImage::Format_ARGB32_Premultiplied);
+        over.setDevicePixelRatio(devicePixelRatio());
+        over.fill(Qt::transparent);
+        const QRegion band = mask() & rect();
+        QList<QWidget*> drawn;
+        for (QWidget* cover : covers) {
+            // One fading (an effect over it) is drawn by its parts: through the effect it would
+            // draw nothing here, however much of it still shows.
+            if (cover->graphicsEffect()) {
+                for (QObject* o : cover->children())
+                    if (auto* part = qobject_cast<QWidget*>(o);
+                        part && part->isVisible() && !part->isWindow())
+                        drawn.append(part);
+            } else {
+                drawn.append(cover);
+            }
+        }
+        for (QWidget* cover : std::as_const(drawn)) {
+            const QPoint at = cover->mapTo(window, QPoint(0, 0));
+            const QPoint origin = at - pos();
+            // Only what its parents leave of it shows.
+            const QRegion source = band.translated(-origin) & visibleRect(cover).translated(-at);
+            if (!source.isEmpty())
+                cover->render(&over, origin + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        }
+        for (int y = 0; y < ring.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(ring.scanLine(y));
+            const auto* covered = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+            for (int x = 0; x < ring.width(); ++x)
+                if (qAlpha(covered[x]) > 0)
+                    line[x] = 0;
+        }
+    }
+    QPainter(this).drawImage(QPoint(0, 0), ring);
 }
 
 void KTFocusRing::ringAround(QWidget* focus) {
