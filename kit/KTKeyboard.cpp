@@ -1,12 +1,10 @@
 #include "KTKeyboard.h"
 
 #include "KTBackKeys.h"
-#include "KTBoxView.h"
 #include "KTCollectionView.h"
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
-#include "KTFocusShape.h"
-#include "KTLabel.h"
+#include "KTFocusRing.h"
 #include "KTNativePane.h"
 #include "KTNavigationController.h"
 #include "KTScheduler.h"
@@ -21,11 +19,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -34,7 +29,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -42,194 +36,12 @@ namespace {
 
 const char* const kKeyboardName = "kt_keyboard";
 const char* const kRowControl = "kt_rowControl";
-const char* const kRoundRing = "kt_roundRing";
 const char* const kWheel = "kt_wheel";
 const char* const kFirstFocus = "kt_firstFocus";
 
-// A rectangle rounded with a radius of its own at each corner (top left, top right, bottom right,
-// bottom left), each kept within half the shorter side.
-QPainterPath roundedPath(const QRectF& r, const std::array<double, 4>& radii) {
-    const double most = std::max(0.0, std::min(r.width(), r.height()) / 2);
-    const auto at = [&](int i) { return std::clamp(radii[std::size_t(i)], 0.0, most); };
-    QPainterPath path;
-    path.moveTo(r.left() + at(0), r.top());
-    path.lineTo(r.right() - at(1), r.top());
-    path.arcTo(QRectF(r.right() - 2 * at(1), r.top(), 2 * at(1), 2 * at(1)), 90, -90);
-    path.lineTo(r.right(), r.bottom() - at(2));
-    path.arcTo(QRectF(r.right() - 2 * at(2), r.bottom() - 2 * at(2), 2 * at(2), 2 * at(2)), 0, -90);
-    path.lineTo(r.left() + at(3), r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * at(3), 2 * at(3), 2 * at(3)), 270, -90);
-    path.lineTo(r.left(), r.top() + at(0));
-    path.arcTo(QRectF(r.left(), r.top(), 2 * at(0), 2 * at(0)), 180, -90);
-    path.closeSubpath();
-    return path;
-}
-
-std::array<double, 4> insetRadii(const std::array<double, 4>& radii, double by) {
-    return {std::max(0.0, radii[0] - by), std::max(0.0, radii[1] - by), std::max(0.0, radii[2] - by),
-            std::max(0.0, radii[3] - by)};
-}
-
-QRect visibleRect(const QWidget* w);
-// What the window draws over control after it, bottom to top.
-QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring);
-
-// The ring around the control with the focus, never in a press's way. It is drawn over the pages
-// and what floats over them, and under whatever lies over its control (a toast, a spinner, a
-// dialog's dimming), which is drawn again over its band.
-class FocusRing : public QWidget {
-public:
-    explicit FocusRing(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("kt_focusRing"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-    static constexpr int kBand = 4;
-    static constexpr double kWidth = 2.5;
-    static constexpr double kInnerWidth = 1.5;
-    static constexpr double kRadius = 6;
-    // Between the ring's inner edge and a bare glyph or text it goes around.
-    static constexpr int kGap = 2;
-    // Between the ring's outer edge and the text of another beside it, so that the ring never
-    // touches a letter it does not mark.
-    static constexpr int kClear = 2;
-    QColor color = QColor(0xFF, 0x3F, 0x00);
-    // The rounding of each corner: top left, top right, bottom right, bottom left.
-    std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
-    // The control it marks.
-    QPointer<QWidget> target;
-    // Letters of the control beside the part it marks (a link word's sentence), in its own
-    // coordinates: it leaves them clear, as it never crosses a letter it does not mark.
-    QRegion keepClear;
-
-    // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
-    // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
-    // corners, and the outer edge too, so that a round ring leaves the corners outside it alone.
-    void reshape() {
-        const QRectF r(rect());
-        const QPainterPath inner =
-            roundedPath(r.adjusted(kBand, kBand, -kBand, -kBand), insetRadii(radii, kBand));
-        // Half a pixel more outside, for the edge's smoothing.
-        const QPainterPath grown = roundedPath(r.adjusted(-0.5, -0.5, 0.5, 0.5), radii);
-        setMask(QRegion(grown.toFillPolygon().toPolygon()) - QRegion(inner.toFillPolygon().toPolygon()) -
-                keepClear);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { reshape(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        const double inset = kWidth / 2;
-        p.setPen(QPen(color, kWidth));
-        p.drawPath(
-            roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), insetRadii(radii, inset)));
-        // A light line just inside it: on a control filled with the ring's own colour (the orange
-        // buttons) only this line shows it.
-        const double inner = kWidth + kInnerWidth / 2;
-        p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
-        p.drawPath(
-            roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(radii, inner)));
-        if (!target)
-            return;
-        // Read at each paint, as what covers the control repaints (a spinner turning, a toast
-        // fading) the band under it repaints with it. Drawn apart first: a widget drawn into a
-        // painter moved to the ring's place would be clipped where the window's painting stands.
-        const QList<QWidget*> covers = coversOf(target, this);
-        if (covers.isEmpty())
-            return;
-        QWidget* window = parentWidget();
-        QImage over(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-        over.setDevicePixelRatio(devicePixelRatio());
-        over.fill(Qt::transparent);
-        const QRegion band = mask() & rect();
-        for (QWidget* cover : covers) {
-            const QPoint at = cover->mapTo(window, QPoint(0, 0));
-            const QPoint origin = at - pos();
-            // Only what its parents leave of it shows.
-            const QRegion source = band.translated(-origin) & visibleRect(cover).translated(-at);
-            if (!source.isEmpty())
-                cover->render(&over, origin + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
-        }
-        p.drawImage(QPoint(0, 0), over);
-    }
-};
-
-// The box of what image draws (more opaque than least), or an empty one.
-QRect inkBox(const QImage& image, int least = 128) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) > least) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-QImage drawnBy(QWidget* w, QWidget::RenderFlags flags) {
-    QImage ink(w->size(), QImage::Format_ARGB32_Premultiplied);
-    ink.fill(Qt::transparent);
-    w->render(&ink, QPoint(), QRegion(), flags);
-    return ink;
-}
-
-// The shape a control draws, read from its pixels: the body it fills by itself (a card inset in
-// its row, a round plate, a capsule, a button its style sheet rounds, a light tint of a colour
-// behind a title) with the rounding of each corner; else, for a button or a row, the box of the
-// glyphs and letters it and its parts draw. Empty where neither is found.
-KTOutline drawnOutline(QWidget* w) {
-    if (w->width() <= 0 || w->height() <= 0 || w->width() * w->height() > 1200 * 1200)
-        return {};
-    // A line of text that takes a press (a number to call) is ringed round its letters too.
-    const bool pressable = qobject_cast<QAbstractButton*>(w) || w->inherits("KTTableViewCell") ||
-                           w->inherits("KTCollectionViewCell") || qobject_cast<QLabel*>(w) ||
-                           w->inherits("KTLabel");
-    const QImage ink = drawnBy(w, QWidget::RenderFlags());
-    // A body shows however light its fill is (a tint of a tenth of a colour): what is drawn at all
-    // counts, not only what covers the page beneath.
-    constexpr int kSeen = 8;
-    const auto opaque = [&ink](int x, int y) { return qAlpha(ink.pixel(x, y)) > kSeen; };
-    const QRect box = inkBox(ink, kSeen);
-    // A body fills most of its control and is filled across its middle both ways; letters and
-    // glyphs leave gaps.
-    bool body = box.width() * 2 >= w->width() && box.height() * 2 >= w->height();
-    if (body) {
-        int across = 0, down = 0;
-        for (int x = box.left(); x <= box.right(); ++x)
-            across += opaque(x, box.center().y());
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            down += opaque(box.center().x(), y);
-        body = across >= box.width() * 0.85 && down >= box.height() * 0.85;
-    }
-    if (!body) {
-        if (!pressable)
-            return {};
-        const QRect all = inkBox(drawnBy(w, QWidget::DrawChildren));
-        return all.isEmpty() ? KTOutline() : KTOutline::rounded(QRectF(all), 0, false);
-    }
-    // Each corner's rounding from how far along its diagonal the body begins: a quarter circle of
-    // radius r leaves r (1 - 1/sqrt 2) of it empty.
-    const auto rounding = [&](int x0, int y0, int dx, int dy) {
-        const int most = std::min(box.width(), box.height()) / 2;
-        int k = 0;
-        while (k < most && !opaque(x0 + k * dx, y0 + k * dy))
-            ++k;
-        return k == 0 ? 0.0 : std::min(double(most), (k + 0.5) / (1 - M_SQRT1_2));
-    };
-    KTOutline outline;
-    outline.rect = QRectF(box.left(), box.top(), box.width(), box.height());
-    outline.topLeft = rounding(box.left(), box.top(), 1, 1);
-    outline.topRight = rounding(box.right(), box.top(), -1, 1);
-    outline.bottomRight = rounding(box.right(), box.bottom(), -1, -1);
-    outline.bottomLeft = rounding(box.left(), box.bottom(), 1, -1);
-    return outline;
+// The part of w its parents leave in sight, in window coordinates.
+QRect visibleRect(const QWidget* w) {
+    return KTFocusRing::visibleRect(w);
 }
 
 bool isBackKey(const QKeyEvent* key) {
@@ -247,53 +59,6 @@ bool isInside(const QWidget* w, const QWidget* scope) {
 QAbstractScrollArea* areaOfViewport(const QWidget* w) {
     auto* area = qobject_cast<QAbstractScrollArea*>(w ? w->parentWidget() : nullptr);
     return area && area->viewport() == w ? area : nullptr;
-}
-
-// The part of w its parents leave in sight, in window coordinates.
-QRect visibleRect(const QWidget* w) {
-    QWidget* window = w->window();
-    QRect visible = w->rect();
-    for (const QWidget* child = w; child != window && child->parentWidget(); child = child->parentWidget())
-        visible = visible.translated(child->pos()) & child->parentWidget()->rect();
-    return visible;
-}
-
-// The later siblings of control and of each of its parents that lie over its inside, bottom to top:
-// what the window draws over it after it (a toast, a spinner, a dialog's dimming, a bar laid over
-// its list). What floats over the pages (the cooking ball) is left out: the ring stays on top of it,
-// so that the whole of it shows where the focus is. A neighbour that only touches the control's
-// edge is none.
-QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring) {
-    QList<QWidget*> covers;
-    const auto* window = qobject_cast<const KTWindow*>(control->window());
-    QRect inside = visibleRect(control);
-    const int band = FocusRing::kBand;
-    inside = inside.width() > 2 * band && inside.height() > 2 * band
-                 ? inside.adjusted(band, band, -band, -band)
-                 : QRect(inside.center(), QSize(1, 1));
-    const QWidget* child = control;
-    for (const QWidget* parent = child->parentWidget(); parent && !child->isWindow();
-         child = parent, parent = parent->parentWidget()) {
-        const QObjectList& kids = parent->children();
-        for (qsizetype i = kids.indexOf(const_cast<QWidget*>(child)) + 1; i > 0 && i < kids.size(); ++i) {
-            auto* w = qobject_cast<QWidget*>(kids[i]);
-            if (!w || w == ring || w->isWindow() || !w->isVisible() ||
-                (window && parent == window && window->isFloatingOverlay(w)))
-                continue;
-            if (visibleRect(w).intersects(inside))
-                covers.append(w);
-        }
-    }
-    return covers;
-}
-
-// The rounding of a widget's own shape: a box's or a button's corners, else none known.
-double cornerRadiusOf(const QWidget* w) {
-    if (w->property(kRoundRing).toBool())
-        return std::min(w->width(), w->height()) / 2.0;
-    if (auto* box = qobject_cast<const KTBoxView*>(w))
-        return box->cornerRadius();
-    return w->property("kt_cornerRadius").toDouble();
 }
 
 // Whether the person can scroll area: a pager that moves only by its own titles cannot.
@@ -413,7 +178,8 @@ void sortInReadingOrder(QList<QWidget*>& widgets) {
 } // namespace
 
 KTKeyboard::KTKeyboard(KTWindow* window)
-    : QObject(window), m_window(window), m_ring(new FocusRing(window)), m_return(new KTFocusReturn(this)) {
+    : QObject(window), m_window(window), m_ring(new KTFocusRing(this, window)),
+      m_return(new KTFocusReturn(this)) {
     setObjectName(QLatin1String(kKeyboardName));
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &KTKeyboard::focusChanged);
@@ -436,9 +202,12 @@ KTKeyboard* KTKeyboard::of(const QWidget* window) {
                   : nullptr;
 }
 
+QWidget* KTKeyboard::focusRing() const {
+    return m_ring;
+}
+
 void KTKeyboard::setRingColor(const QColor& color) {
-    static_cast<FocusRing*>(m_ring)->color = color;
-    m_ring->update();
+    m_ring->setColor(color);
 }
 
 void KTKeyboard::leaveInert(QWidget* control) {
@@ -475,8 +244,7 @@ QAbstractButton* KTKeyboard::rowControl(const QWidget* row) {
 }
 
 void KTKeyboard::setRoundRing(QWidget* control) {
-    if (control)
-        control->setProperty(kRoundRing, true);
+    KTFocusRing::setRound(control);
 }
 
 void KTKeyboard::setWheel(QWidget* control) {
@@ -747,6 +515,15 @@ bool KTKeyboard::moveFocus(bool forward) {
     for (QWidget* w : found)
         chain.append(w);
     qsizetype next = at < 0 ? (forward ? 0 : chain.size() - 1) : at + (forward ? 1 : -1);
+    // The focus on no control since the one a click gave it to went (hidden, taken away, built
+    // anew): the keys go on from where that control stood.
+    if (at < 0 && resumeAt < 0)
+        if (const auto [i, itself] = clickedPlaceIn(found, forward); i >= 0)
+            next = itself ? i + (forward ? 1 : -1) : i;
+    // The keys go on from here: the place of the control clicked last is of no more use.
+    m_clicked = {};
+    m_clickedBefore.clear();
+    m_clickedAfter.clear();
     // Leaving a widget may move others (a field that ends its editing folds its bar away): a
     // control gone from sight as it takes the focus passes it on.
     for (qsizetype tries = 0; tries < chain.size(); ++tries, next += forward ? 1 : -1) {
@@ -1261,7 +1038,10 @@ void KTKeyboard::checkFocus() {
     const bool returning =
         std::exchange(m_returning, false) ||
         (page && gone.kind && page != gone.page && !isOpenPage(gone.page) && m_return->comesBack(page));
-    seat(target, returning);
+    // The same control built anew (a choice that rebuilds its group as it is clicked) keeps the
+    // focus a click gave it: it is in sight, where the person acted, and a key shows the ring first.
+    const bool again = target && gone.page == page && foundAgain(gone, {target}) == target;
+    seat(target, returning || again);
     // Nothing in front takes it now (a card with no control over the page): the first control
     // that comes (the page back from under the card) takes it.
     m_waitingForControl = !target && m_ringWanted;
@@ -1655,6 +1435,15 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         m_displaced = {};
         m_standIn = nullptr;
         auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+        // The mouse's back button is one of the back keys (KTBackKeys): it goes back as Escape
+        // does, and the focus comes back to what opened the page left as after Escape.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+            if (m_window && receiver && KTNativePane::windowOf(receiver) == m_window) {
+                m_return->noteKey();
+                m_ringWanted = true;
+            }
+            return false;
+        }
         // The person went back to the mouse: the ring goes until the keyboard moves the focus
         // again, as on a desktop.
         if (m_ringWanted && m_window && receiver && receiver->window() == m_window) {
@@ -1710,8 +1499,10 @@ void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
         control = control->parentWidget();
     // A list is no control (its rows are): a press on it between its rows opens nothing.
     const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
-    if (!control || control == m_window || list || !isReachable(control))
+    if (!control || control == m_window || list || !isReachable(control)) {
+        keepFocusOverSurface();
         return;
+    }
     // A control of several parts is on the part pressed (a sentence's second link): what that
     // opens comes back to it, and Return there presses it again.
     if (KTFocusParts* parts = KTFocusParts::of(control); parts && !parts->isChoiceGroup()) {
@@ -1727,10 +1518,54 @@ void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
                                                            qobject_cast<KTCollectionViewCell*>(control));
     if (focused() != control && !isTextInput(control) && !rowUnderTyping)
         control->setFocus(Qt::MouseFocusReason);
-    m_return->notePress(control, KTBackKeys::frontPage(m_window));
+    KTViewController* page = KTBackKeys::frontPage(m_window);
+    m_return->notePress(control, page);
+    // Where it stands among the stops: should the click take it away or build it anew, Tab goes on
+    // from there.
+    const QList<QWidget*> chain = focusChain();
+    const qsizetype place = chain.indexOf(control);
+    m_clicked = {};
+    m_clickedBefore.clear();
+    m_clickedAfter.clear();
+    if (place < 0)
+        return;
+    m_clicked = whereaboutsOf(control, page);
+    m_clickedScope = scope();
+    for (qsizetype i = place + 1; i < chain.size(); ++i)
+        m_clickedAfter.append(whereaboutsOf(chain[i], page));
+    for (qsizetype i = place - 1; i >= 0; --i)
+        m_clickedBefore.append(whereaboutsOf(chain[i], page));
+}
+
+void KTKeyboard::keepFocusOverSurface() {
+    // Qt gives the focus to what around the press takes a click (a list around a picture or a
+    // line of text), from which Tab would start over at the page's first control: the focus goes
+    // back to where it was.
+    QWidget* now = focused();
+    QWidget* front = scope();
+    if (!now || now == m_window || now == front || isTextInput(now) || focusChain().contains(now))
+        return;
+    QWidget* before = m_focusNow == now ? m_focusBefore.data() : m_last.control.data();
+    if (before && before != now && before->window() == m_window && holdsKeys(before))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (front)
+        front->setFocus(Qt::OtherFocusReason);
+}
+
+std::pair<qsizetype, bool> KTKeyboard::clickedPlaceIn(const QList<QWidget*>& chain, bool forward) const {
+    if (!m_clicked.kind || m_clickedScope != scope() || m_clicked.page != KTBackKeys::frontPage(m_window))
+        return {-1, false};
+    if (QWidget* again = foundAgain(m_clicked, chain))
+        return {chain.indexOf(again), true};
+    for (const Whereabouts& near : forward ? m_clickedAfter : m_clickedBefore)
+        if (QWidget* w = controlNow(near); w && chain.contains(w))
+            return {chain.indexOf(w), false};
+    return {-1, false};
 }
 
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
+    m_focusBefore = old;
+    m_focusNow = now;
     // A control that loses the focus to no control (it hides or goes) leaves the focus to be
     // brought back to the front. Only compared, never asked: old may be on its way out.
     if (old && old == m_last.control.data() && (!now || now == m_window.data() || now == scope()))
@@ -1760,181 +1595,6 @@ void KTKeyboard::watchAncestors(QWidget* w) {
         m_watched.append(p);
 }
 
-std::pair<QRect, std::array<double, 4>> KTKeyboard::ringPlaceOf(QWidget* focus) const {
-    QWidget* window = m_window.data();
-    const QRect shown = visibleRect(focus);
-    const QPoint origin = focus->mapTo(window, QPoint(0, 0));
-    KTOutline outline;
-    KTFocusParts* parts = KTFocusParts::of(focus);
-    if (parts)
-        outline = parts->focusPartOutline(std::max(0, parts->focusPart()));
-    else if (focus->property(kRoundRing).toBool())
-        outline = KTOutline::rounded(QRectF(focus->rect()), std::min(focus->width(), focus->height()) / 2.0);
-    else if (const KTFocusShape* shape = KTFocusShape::of(focus))
-        outline = shape->focusOutline();
-    else if (!qobject_cast<QAbstractScrollArea*>(focus) && !qobject_cast<KTNativePane*>(focus)) {
-        // Read again when the control is another, or has moved or changed its size (a ball that
-        // docks at a side takes another shape there).
-        if (m_drawn.widget != focus || m_drawn.place != QRect(origin, focus->size())) {
-            m_drawn.widget = focus;
-            m_drawn.place = QRect(origin, focus->size());
-            m_drawn.outline = drawnOutline(focus);
-        }
-        outline = m_drawn.outline;
-    }
-    if (outline.isEmpty())
-        outline = KTOutline::rounded(QRectF(focus->rect()), cornerRadiusOf(focus));
-    std::array<double, 4> radii{outline.topLeft, outline.topRight, outline.bottomRight, outline.bottomLeft};
-    const QRect at = outline.rect.translated(origin).toAlignedRect();
-    if (!outline.filled) {
-        // A bare glyph or text: the ring goes around it with a small even margin, inside what
-        // shows of the control's parent (never cut by the window's edge or a card's) and clear of
-        // the text beside it.
-        const int margin = FocusRing::kBand + (parts ? 1 : FocusRing::kGap);
-        QRect r = at.adjusted(-margin, -margin, margin, margin);
-        QWidget* parent = focus->parentWidget();
-        r &= parent && parent != window ? visibleRect(parent) : window->rect();
-        const int clear = FocusRing::kClear + 1;
-        for (const QRect& text : textNear(focus, r.adjusted(-clear, -clear, clear, clear))) {
-            if (text.intersects(at))
-                continue;
-            if (text.right() < at.left())
-                r.setLeft(std::max(r.left(), text.right() + clear));
-            else if (text.left() > at.right())
-                r.setRight(std::min(r.right(), text.left() - clear));
-            else if (text.bottom() < at.top())
-                r.setTop(std::max(r.top(), text.bottom() + clear));
-            else if (text.top() > at.bottom())
-                r.setBottom(std::min(r.bottom(), text.top() - clear));
-        }
-        const int band = FocusRing::kBand;
-        if (r.adjusted(band, band, -band, -band).contains(at)) {
-            for (double& radius : radii)
-                radius = std::max(FocusRing::kRadius, radius + margin);
-            return {r, radii};
-        }
-        // No room around it: along the inside of the control where that leaves its text clear,
-        // else as near around it as the text beside it allows.
-        if (!parts && shown.adjusted(band, band, -band, -band).contains(at)) {
-            radii.fill(std::max(FocusRing::kRadius, cornerRadiusOf(focus)));
-            return {shown, radii};
-        }
-        for (double& radius : radii)
-            radius = std::max(FocusRing::kRadius, radius + margin);
-        return {r, radii};
-    }
-    // A body: the ring runs along the inside of what shows of it, rounded as it is, and as a
-    // rounded box it fills a corner of (a dialog's bottom buttons), so that no part of it stands
-    // out of the box's curve. Text of another that reaches over its edge (a heading's tail) keeps
-    // the ring's side off it.
-    QRect r = outline.filled ? (at & shown) : shown;
-    // Its own text that reaches the edge (a second line at its foot) stays inside the ring, which
-    // goes out past the edge there where its parent leaves room.
-    QRect own;
-    for (QWidget* w : focus->findChildren<QWidget*>())
-        if (w->isVisible())
-            own |= textRectOf(w);
-    if (!own.isEmpty()) {
-        const int margin = FocusRing::kBand + 1;
-        QWidget* parent = focus->parentWidget();
-        r |= own.adjusted(-margin, -margin, margin, margin) &
-             (parent && parent != window ? visibleRect(parent) : window->rect());
-    }
-    const int clear = FocusRing::kClear + 1;
-    for (const QRect& text : textNear(focus, r.adjusted(-clear, -clear, clear, clear))) {
-        const QRect inner =
-            r.adjusted(FocusRing::kBand, FocusRing::kBand, -FocusRing::kBand, -FocusRing::kBand);
-        if (inner.contains(text))
-            continue;
-        if (text.bottom() < r.center().y() && text.top() <= r.top() + FocusRing::kBand + FocusRing::kClear)
-            r.setTop(std::max(r.top(), text.bottom() + clear));
-        else if (text.top() > r.center().y() &&
-                 text.bottom() >= r.bottom() - FocusRing::kBand - FocusRing::kClear)
-            r.setBottom(std::min(r.bottom(), text.top() - clear));
-    }
-    for (double& radius : radii)
-        radius = std::max(FocusRing::kRadius, radius);
-    for (QWidget* p = focus->parentWidget(); p && p != window; p = p->parentWidget()) {
-        const double rounding = cornerRadiusOf(p);
-        const QRect box(p->mapTo(window, QPoint(0, 0)), p->size());
-        const bool atLeft = r.left() <= box.left(), atRight = r.right() >= box.right();
-        const bool atTop = r.top() <= box.top(), atBottom = r.bottom() >= box.bottom();
-        const bool corners[4] = {atTop && atLeft, atTop && atRight, atBottom && atRight, atBottom && atLeft};
-        for (int i = 0; i < 4; ++i)
-            if (corners[i])
-                radii[std::size_t(i)] = std::max(radii[std::size_t(i)], rounding);
-    }
-    return {r, radii};
-}
-
-QRect KTKeyboard::textRectOf(QWidget* w) const {
-    QRect text;
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
-            return {};
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        text = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
-    } else if (const KTFocusShape* shape = KTFocusShape::of(w)) {
-        const KTOutline outline = shape->focusOutline();
-        if (outline.filled)
-            return {};
-        text = outline.rect.toAlignedRect();
-    } else if (auto* line = qobject_cast<KTLabel*>(w)) {
-        // An empty line (room kept under the number to call) draws no letters.
-        if (line->text().isEmpty())
-            return {};
-        text = w->rect();
-    } else if (KTFocusParts::of(w)) {
-        text = w->rect();
-    } else {
-        return {};
-    }
-    return text.translated(w->mapTo(m_window.data(), QPoint(0, 0))) & visibleRect(w);
-}
-
-QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) const {
-    QList<QRect> out;
-    QWidget* window = m_window.data();
-    // A control on an overlay that floats over the pages has no neighbours on them: their letters
-    // lie under it, wherever it was left, not beside it. Only its own layer's letters count.
-    const QWidget* layer = focus;
-    while (layer->parentWidget() && layer->parentWidget() != window)
-        layer = layer->parentWidget();
-    const bool floating = m_window->isFloatingOverlay(layer);
-    for (QWidget* w : scope()->findChildren<QWidget*>()) {
-        if (w == m_ring || w == focus || !w->isVisible() || w->isAncestorOf(focus) || focus->isAncestorOf(w))
-            continue;
-        if (floating && !layer->isAncestorOf(w))
-            continue;
-        if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(around))
-            continue;
-        // Only text that shows: not scrolled out of its list, nor lying under the control itself
-        // or under the bar that holds it (a list's last rows behind the bar with the button at
-        // its foot), wherever the text's middle or its corners lie.
-        QRect text = textRectOf(w) & visibleRect(w);
-        if (text.isEmpty() || !text.intersects(around))
-            continue;
-        QRegion seen(text);
-        for (const QPoint& p :
-             {text.center(), text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()}) {
-            const QWidget* cover = window->childAt(p);
-            if (!cover || cover == w || w->isAncestorOf(cover) || cover->isAncestorOf(w))
-                continue;
-            // What lies over the text there, as a whole: the topmost of its parents that does
-            // not hold the text too.
-            while (cover->parentWidget() && cover->parentWidget() != window &&
-                   !cover->parentWidget()->isAncestorOf(w))
-                cover = cover->parentWidget();
-            if (cover == focus || cover->isAncestorOf(focus))
-                seen -= QRegion(visibleRect(cover));
-        }
-        text = seen.boundingRect();
-        if (!text.isEmpty())
-            out.append(text);
-    }
-    return out;
-}
-
 void KTKeyboard::placeRing() {
     if (!m_window)
         return;
@@ -1949,36 +1609,5 @@ void KTKeyboard::placeRing() {
         m_ring->hide();
         return;
     }
-    auto [place, radii] = ringPlaceOf(focus);
-    // Never over a bar laid over the list the control is in.
-    for (QWidget* p = focus->parentWidget(); p && p != m_window; p = p->parentWidget())
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(p);
-            area && area->viewport()->isAncestorOf(focus)) {
-            const QRect clear = clearPartOf(area, place.left(), place.right());
-            if (!clear.isEmpty()) {
-                place.setTop(std::max(place.top(), clear.top()));
-                place.setBottom(std::min(place.bottom(), clear.bottom()));
-            }
-        }
-    auto* ring = static_cast<FocusRing*>(m_ring);
-    // Letters of the control right beside the part the ring marks, with the clear stretch the
-    // ring keeps from any letter.
-    QRegion keepClear;
-    if (KTFocusParts* parts = KTFocusParts::of(focus); parts && parts->focusPart() >= 0) {
-        const QPoint origin = focus->mapTo(m_window.data(), QPoint(0, 0)) - place.topLeft();
-        constexpr int clear = FocusRing::kClear;
-        for (const QRect& letter : parts->focusPartNeighbourInk(parts->focusPart()))
-            keepClear += letter.translated(origin).adjusted(-clear, -clear, clear, clear);
-    }
-    const bool reshaped =
-        (ring->radii != radii || ring->keepClear != keepClear) && ring->size() == place.size();
-    ring->radii = radii;
-    ring->keepClear = keepClear;
-    ring->target = focus;
-    m_ring->setGeometry(place);
-    if (reshaped)
-        ring->reshape();
-    m_ring->update();
-    m_ring->raise();
-    m_ring->show();
+    m_ring->ringAround(focus);
 }

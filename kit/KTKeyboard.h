@@ -7,12 +7,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-#include <array>
 #include <utility>
 
 #include "KTFocusReturn.h"
-#include "KTFocusShape.h"
 
+class KTFocusRing;
 class KTNativePane;
 class KTTableView;
 class KTViewController;
@@ -81,6 +80,12 @@ class QScrollArea;
 //   anew), the focus returns to it, unless the person moved it on meanwhile.
 // - A control that a key's press takes away while its page stays (a banner's "×") hands the focus
 //   to the first of the stops that followed it that a press still reaches, not to the page's first.
+// - A click on a control that takes a press gives it the focus (the ring waits for the first key),
+//   so that Tab goes on from it: also where the click builds the control anew (a choice that
+//   rebuilds its group), which keeps the focus as built anew, and where the control goes after it
+//   (a banner's "×", a row hidden): Tab then goes on to the first of the stops that followed it
+//   that is still there, Shift+Tab to the nearest of those before it. A click on what takes no
+//   keys (a picture, a line of text, the page between its controls) leaves the focus where it was.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 // - A wheel (setWheel) turns with Up and Down (Page Up and Down, Home and End are its own too)
 //   and takes no press of its own: a layer that holds one in reach opens with the focus and the
@@ -114,7 +119,7 @@ public:
     // mouse.
     bool isInUse() const { return m_ringWanted; }
     // The ring that shows the focus (hidden while no control shows one).
-    QWidget* focusRing() const { return m_ring; }
+    QWidget* focusRing() const;
     // What opened each page, sheet, picker and dialog, and where the focus goes as it closes.
     KTFocusReturn* focusReturn() const { return m_return; }
 
@@ -166,14 +171,14 @@ private:
     // A mouse press reached receiver at at (in receiver): the control it lands on takes the focus
     // and is what opens what opens now.
     void notePress(QWidget* receiver, const QPoint& at);
+    // A press landed on nothing that takes keys (a picture, a line of text, the page): the focus
+    // stays where it was.
+    void keepFocusOverSurface();
+    // Where the keys go on from while the focus is on no control of chain since the control a click
+    // gave it to went: that control built anew (true), else the first of the stops that followed
+    // it (forward) or came before it that is still there (false); -1 where none is known.
+    std::pair<qsizetype, bool> clickedPlaceIn(const QList<QWidget*>& chain, bool forward) const;
     void placeRing();
-    // Where the ring around focus goes, in the window, and the rounding of its corners (top left,
-    // top right, bottom right, bottom left).
-    std::pair<QRect, std::array<double, 4>> ringPlaceOf(QWidget* focus) const;
-    // Where text other than focus's own is drawn near around, in the window.
-    QList<QRect> textNear(const QWidget* focus, const QRect& around) const;
-    // Where w draws its text, in the window, if it is a label or a bare button; else empty.
-    QRect textRectOf(QWidget* w) const;
     void watchAncestors(QWidget* w);
     void layerChanged();
     // The window's screens were built again around root.
@@ -185,6 +190,7 @@ private:
     void scheduleCheck();
     void checkFocus();
     friend class KTFocusReturn;
+    friend class KTFocusRing;
     using Whereabouts = KTFocusReturn::Whereabouts;
     Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
     // The control at stands for now: the same row's cell of its list (or the same control of that
@@ -219,7 +225,7 @@ private:
     // before), or nullptr.
     QWidget* partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const;
     QPointer<KTWindow> m_window;
-    QWidget* m_ring = nullptr;
+    KTFocusRing* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
     // The control that had the focus last, where it was, and on which page.
@@ -270,17 +276,19 @@ private:
     // page stands.
     QPointer<QWidget> m_heldPress;
     int m_heldKey = 0;
+    // The widgets the focus last went from and to, as the application told.
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_focusNow;
+    // The control a click gave the focus to last, in what was in front then, and the stops that
+    // came before it (nearest first) and followed it, until the keys move the focus on.
+    Whereabouts m_clicked;
+    QPointer<QWidget> m_clickedScope;
+    QList<Whereabouts> m_clickedBefore;
+    QList<Whereabouts> m_clickedAfter;
     // The control a key pressed last, and the stops that followed it then (a list's by their
     // rows), until the focus moves on to another control.
     QPointer<QWidget> m_pressedAway;
     // ... and the part of its page that holds it (a banner), which may go with it.
     QPointer<QWidget> m_pressedAwayPart;
     QList<Whereabouts> m_followers;
-    // The shape the control with the ring draws, as last read from its pixels, and where.
-    struct DrawnShape {
-        QPointer<QWidget> widget;
-        QRect place;
-        KTOutline outline;
-    };
-    mutable DrawnShape m_drawn;
 };

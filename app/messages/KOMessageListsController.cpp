@@ -205,7 +205,7 @@ void KOMessageListsController::showEmptyState(bool empty) {
     m_footer->setVisible(!nothingLeft);
     m_loadFailed = false;
     if (nothingLeft)
-        KOView::showBlankWithMessage(m_tableView->viewport(), KOLocalized(QStringLiteral("消息列表为空～")));
+        KOView::showRetryWithMessage(m_tableView->viewport(), KOLocalized(QStringLiteral("消息列表为空～")));
     else
         KOView::hideBlank(m_tableView->viewport());
     if (empty)
@@ -324,7 +324,7 @@ void KOMessageListsController::showLoadFailure(const QString& message) {
     m_footer->setVisible(false);
     baseNavigationRightItem()->setVisible(false);
     // In the list's viewport: a finger pulling down on the text still pulls the list.
-    KOView::showBlankWithMessage(m_tableView->viewport(),
+    KOView::showRetryWithMessage(m_tableView->viewport(),
                                  message + QLatin1Char('\n') +
                                      KOLocalized(QStringLiteral("加载失败，点击重试")));
     if (QWidget* blank = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag))

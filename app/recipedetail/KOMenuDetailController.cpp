@@ -21,6 +21,7 @@
 #include "widgets/KPTipsUtil.h"
 
 #include <KTAnimator.h>
+#include <KTBackKeys.h>
 #include <KTBlurView.h>
 #include <KTBoxView.h>
 #include <KTButton.h>
@@ -338,6 +339,19 @@ QString KOMenuDetailController::idleStartTitle() {
 
 void KOMenuDetailController::requestData() {
     KPTipsUtil::showHUD();
+    // A recipe the cloud is slow to bring is no trap: its spinner holds the window meanwhile, yet
+    // the back keys go through it and leave the page as its back arrow would, the load with it.
+    const QPointer<KOMenuDetailController> weak(this);
+    if (const QPointer<KTWindow> window = qobject_cast<KTWindow*>(KOWindowCate::mainWindow()))
+        if (QWidget* spinner = window->modalLayer())
+            KTBackKeys::setCancelAction(spinner, [weak, window] {
+                if (!weak || weak->m_answered)
+                    return;
+                weak->m_viewModel.recipepackageCommand().cancel();
+                KPTipsUtil::hideHUD();
+                if (window)
+                    KTBackKeys::goBack(window);
+            });
     m_viewModel.recipepackageCommand().execute(
         QVariantMap{{QStringLiteral("id"), m_cookId}, {QStringLiteral("deviceId"), m_deviceId}});
 }

@@ -358,8 +358,18 @@ void KOView::showBlankWithMessage(QWidget* view, const QString& message) {
         view->installEventFilter(follow);
     }
     blank->titleLabel()->setText(message);
+    // Only a message to tap takes the keys.
+    blank->titleLabel()->setFocusPolicy(Qt::NoFocus);
     blank->raise();
     blank->show();
+}
+
+void KOView::showRetryWithMessage(QWidget* view, const QString& message) {
+    showBlankWithMessage(view, message);
+    // The keyboard taps the text at its middle; the tap goes on to the blank, which the page
+    // watches.
+    if (auto* blank = qobject_cast<KOBlankView*>(viewWithTag(view, kBlankViewTag)))
+        blank->titleLabel()->setFocusPolicy(Qt::TabFocus);
 }
 
 void KOView::hideBlank(QWidget* view) {

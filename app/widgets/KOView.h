@@ -72,6 +72,10 @@ public:
 
     // The list's empty-state view: made once (tag 2468), filling the view, showing the message.
     static void showBlankWithMessage(QWidget* view, const QString& message);
+    // The same, for a message a tap acts on (a load that failed, tried again by a tap on the
+    // blank): its text is a control of its own, which Tab reaches and Return and Space tap as a
+    // finger does. The page watches the blank's taps.
+    static void showRetryWithMessage(QWidget* view, const QString& message);
     static void hideBlank(QWidget* view);
     static void setaBlankBgColor(QWidget* view, const QColor& color);
     // Raises the empty-state text this far above the middle of the view's empty-state view.

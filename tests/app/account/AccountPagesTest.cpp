@@ -1054,6 +1054,41 @@ TEST_F(AccountPages, EachAgreementLineOpensTheDocumentOfTheWordPressed) {
     }
 }
 
+// A link word of the sign-in page opened by a click, its document left by each of the back keys
+// (the mouse's back button as Escape): the focus is back on that word, not in the phone field, and
+// Return there opens the same document again.
+TEST_F(AccountPages, LeavingADocumentOpenedByAClickGivesItsWordTheFocusWhateverTheBackKey) {
+    DocumentPagesWithoutWebView documents;
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    LinkLabel* line = login->thirdLogView()->linkLabel();
+    QWidget* window = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(window);
+    const QPoint spot = linkSpot(line, QStringLiteral("隐私政策"));
+    ASSERT_FALSE(spot.isNull());
+    for (KTTestSupport::BackKey back : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(back));
+        const QPoint onWindow = line->mapTo(window, spot);
+        ASSERT_EQ(window->childAt(onWindow), line);
+        tapWindowAt(window, onWindow);
+        ASSERT_TRUE(waitForTop<KOInfoWebVC>());
+        KTTestSupport::pressBackKey(window, back, QPoint(window->width() / 2, window->height() / 2));
+        ASSERT_TRUE(settle([&] { return top() == login && !nav()->isTransitioning(); }));
+        clock->advance(500);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(line))
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(line->focusPart(), 1);
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        auto* again = waitForTop<KOInfoWebVC>();
+        ASSERT_TRUE(again) << "Return opened nothing";
+        EXPECT_EQ(again->type(), InfoWebTypePrivacyPolicy);
+        nav()->popViewController(false);
+        ASSERT_TRUE(settle([&] { return top() == login && !nav()->isTransitioning(); }));
+        clock->advance(100); // past the line's pause after a tap
+    }
+}
+
 TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {
     RecordingSentPaths recording;
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);

@@ -561,6 +561,22 @@ bool ringOrange(QRgb c) {
     return qRed(c) > 190 && qGreen(c) < 130 && qBlue(c) < 100;
 }
 
+// The pixels under shape where the window as shown differs from the window drawn without the ring:
+// where an overlay draws, the person sees it over the page as it would be without the ring.
+int ringThrough(QWidget* window, QWidget* ring, const QPainterPath& shape, const QRect& band) {
+    const QImage shot = window->grab().toImage();
+    const bool shown = ring->isVisible();
+    ring->hide();
+    const QImage bare = window->grab().toImage();
+    ring->setVisible(shown);
+    int through = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (shape.contains(QPointF(x + 0.5, y + 0.5)) && shot.pixel(x, y) != bare.pixel(x, y))
+                ++through;
+    return through;
+}
+
 // The bezel of hud in its window, its rounded corners left out.
 QPainterPath bezelShape(KOProgressHUD* hud) {
     const QRect frame = hud->bezelFrame().translated(hud->mapTo(hud->window(), QPoint(0, 0)));
@@ -606,7 +622,7 @@ TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
         ASSERT_EQ(QApplication::focusWidget(), unbind) << focusName();
         const QRect ringAt = ring()->geometry();
         o.show();
-        KOProgressHUD* hud = nullptr;
+        QPointer<KOProgressHUD> hud;
         for (KOProgressHUD* shown : window->findChildren<KOProgressHUD*>())
             if (shown->isVisible() && !shown->isHiding())
                 hud = shown;
@@ -626,6 +642,8 @@ TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
                 if (bezel.contains(QPointF(x + 0.5, y + 0.5)) && ringOrange(shot.pixel(x, y)))
                     ++orangeUnder;
         EXPECT_EQ(orangeUnder, 0) << "the ring shows through the overlay";
+        EXPECT_EQ(ringThrough(window, ring(), bezel, band), 0)
+            << "the ring's trace shows through the overlay";
         // Its letters are what the person reads there, whole.
         QLabel* label = hud->label();
         const QImage letters = KTTestSupport::inkOf(label);
@@ -650,6 +668,16 @@ TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
             EXPECT_GT(orangeBeside, band.width()) << "no ring where nothing covers the control";
         }
         KPTipsUtil::hideHUD();
+        // Frame by frame as it fades: the control is in reach again, and the ring stays under
+        // what is left of the overlay.
+        for (int frame = 0; frame < 20 && hud && hud->isVisible(); ++frame) {
+            clock->advance(20);
+            QApplication::processEvents();
+            if (hud && hud->isVisible()) {
+                EXPECT_EQ(ringThrough(window, ring(), bezelShape(hud), band), 0)
+                    << "the ring shows through the fading overlay, frame " << frame;
+            }
+        }
         settle(2500);
         EXPECT_EQ(QApplication::focusWidget(), unbind) << focusName();
         EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));

@@ -1360,3 +1360,37 @@ TEST_F(RecipeDetailKeys, TheBusyStartButtonIsRingedRoundItsBodyInEveryLanguage) 
         settle();
     }
 }
+
+#include <TestBackKeys.h>
+
+// A recipe pushed while the cloud does not answer its detail: its spinner holds the window, yet
+// each of the back keys (Escape, the mouse's back button, Alt+Left) leaves the recipe, as its back
+// arrow would, and takes the spinner and the waiting request with it.
+TEST_F(RecipeDetailView, ARecipeStillLoadingLeavesOnEveryBackKey) {
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        KTWindow window;
+        auto* under = new KTViewController;
+        auto* nav = new KONavigationController(under);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        QApplication::setActiveWindow(&window);
+        QPointer<KOMenuDetailController> page = new KOMenuDetailController(&sender);
+        page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+        page->setCookId(QStringLiteral("10001"));
+        nav->pushViewController(page, false);
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_EQ(sender.waitingCount(), 1);
+        ASSERT_TRUE(window.modalLayer()) << "no spinner while the recipe loads";
+        KTTestSupport::pressBackKey(&window, key, QPoint(187, 400));
+        clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_EQ(nav->topViewController(), under) << "the recipe stayed";
+        EXPECT_EQ(window.modalLayer(), nullptr) << "the spinner stayed";
+        EXPECT_EQ(sender.waitingCount(), 0) << "the request still waits";
+        KPTipsUtil::hideHUD();
+        QApplication::processEvents();
+    }
+}
