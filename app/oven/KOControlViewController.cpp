@@ -278,6 +278,7 @@ KOVideoView* KOControlViewController::videoView() {
             weakSelf->m_liveStream->playLiveStatusChange(playing);
     });
     m_videoView->setGeometry(pageRect(2));
+    offerCookSettingsOnCamera(m_statusViewModel->runInProgress.value().value_or(true));
     m_videoView->show();
     m_liveStream->setVideoView(m_videoView);
     return m_videoView;
@@ -617,6 +618,11 @@ void KOControlViewController::createRAC() {
         },
         this);
 
+    // The camera page offers the cook settings of the running programme only, as the status page
+    // does: an oven at rest (an overheated one cooling) has none to set.
+    m_bag += m_statusViewModel->runInProgress.signal().ignoreNil().distinct().subscribe(
+        [this](const bool& running) { offerCookSettingsOnCamera(running); }, this);
+
     // 16. The current oven went away.
     m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
         [this](const QString& did) {
@@ -652,6 +658,11 @@ void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
     // stream stops as when the page is left, and the viewer is cleared after it.
     if (m_selectedIndex == 2)
         m_liveStream->closePullLiveStreamingAction(true);
+}
+
+void KOControlViewController::offerCookSettingsOnCamera(bool offered) {
+    if (m_videoView)
+        m_videoView->cancelPauseBtn()->setVisible(offered);
 }
 
 void KOControlViewController::raiseWaitingCard() {

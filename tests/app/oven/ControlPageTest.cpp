@@ -1475,8 +1475,10 @@ TEST_F(ControlPageTest, AnOverheatedOvenKeepsTheThreeTitlesAndItsCameraPlaysAtRe
         flush();
     };
 
-    // A bake, watched on the camera page.
+    // A bake, watched on the camera page, its cook settings under the finger.
     ASSERT_NO_FATAL_FAILURE(cameraPlays());
+    KTButton* cookSettings = page->videoView()->cancelPauseBtn();
+    EXPECT_EQ(underMiddleOf(cookSettings), cookSettings);
     const QList<QRect> cooking = cellsInWindow();
     ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
 
@@ -1513,6 +1515,11 @@ TEST_F(ControlPageTest, AnOverheatedOvenKeepsTheThreeTitlesAndItsCameraPlaysAtRe
         QWidget* hit = underMiddleOf(page->videoView());
         EXPECT_TRUE(hit == page->videoView() || page->videoView()->isAncestorOf(hit)) << "at " << temperature;
         ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
+        // Nothing to set for the cook that stopped: where its button stood, the finger meets none.
+        EXPECT_FALSE(cookSettings->isVisible());
+        QWidget* there = window->childAt(cookSettings->mapTo(window, cookSettings->rect().center()));
+        EXPECT_FALSE(qobject_cast<QAbstractButton*>(there))
+            << (there ? there->metaObject()->className() : "");
     }
 
     // "烹饪" brings the card back, still saying what overheated; the stream closes.
