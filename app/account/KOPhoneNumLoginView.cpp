@@ -26,8 +26,8 @@ void KOPhoneNumLoginView::setupHeadViews() {
     m_loginBtn->setEnabled(false);
     m_switchBtn = KOAccountStyle::linkButton(KOLocalized(QStringLiteral("账号密码登录")), this);
     m_switchBtn->setObjectName(QStringLiteral("switchBtn"));
-    m_switchBtn->setContentAlignment(KOAccountStyle::isSpanish() ? KTButton::ContentCenter
-                                                                 : KTButton::ContentLeft);
+    // Under the get-code button's left edge in every language, where the reader's eye starts.
+    m_switchBtn->setContentAlignment(KTButton::ContentLeft);
 }
 
 void KOPhoneNumLoginView::initSignals() {
@@ -60,9 +60,7 @@ int KOPhoneNumLoginView::placeContent(int w, QRect* title, QRect* subtitle, QRec
     const QRect loginRect(32, fieldRect.bottom() + 1 + 24, w - 64, 50);
     const int switchTop = loginRect.bottom() + 1 + 16;
     const int switchWidth = std::max(150, m_switchBtn->sizeHint().width());
-    const QRect linkRect = KOAccountStyle::isSpanish()
-                               ? QRect(loginRect.center().x() - switchWidth / 2, switchTop, switchWidth, 30)
-                               : QRect(32, switchTop, switchWidth, 30);
+    const QRect linkRect(loginRect.left(), switchTop, std::min(switchWidth, loginRect.width()), 30);
     for (auto [out, r] :
          {std::pair{title, titleRect}, std::pair{subtitle, subRect}, std::pair{field, fieldRect},
           std::pair{login, loginRect}, std::pair{link, linkRect}})

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -252,7 +253,11 @@ void KOBindPreviewViewController::layoutViews() {
     const int buttonBottom = Hview - (bottomInset > 0 ? 50 : 16);
     m_bindingBtn->setGeometry(16, buttonBottom - 55, W - 32, 55);
     m_pageControl->setGeometry((W - 200) / 2, buttonBottom - 55 - (tall ? 26 : 20) - 10, 200, 10);
-    m_logoutBtn->setGeometry(W - 16 - 76, phone.statusBarHeight + 10, 76, 35);
+    // 76 wide, as its Chinese title needs; a longer title ("Cerrar sesión") widens the pill to the
+    // left, with the room the Chinese one keeps at its ends.
+    const int logoutWidth =
+        std::max(76, QFontMetrics(m_logoutBtn->font()).horizontalAdvance(m_logoutBtn->text()) + 24);
+    m_logoutBtn->setGeometry(W - 16 - logoutWidth, phone.statusBarHeight + 10, logoutWidth, 35);
     m_logoutBtn->raise();
 }
 

@@ -13,6 +13,7 @@
 #include <KTPropertyList.h>
 #include <KTTapGestureRecognizer.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -67,7 +68,6 @@ void KOAppAboutController::viewDidLoad() {
     m_link->setSelectedBackgroudColor(Qt::transparent);
     m_link->addRegularString(QRegularExpression::escape(agreement));
     m_link->addRegularString(QRegularExpression::escape(privacy));
-    m_link->setText(KTFormat::string(KOLocalized(QStringLiteral("%@   |   %@")), {agreement, privacy}));
     QPointer<KOAppAboutController> weak(this);
     m_link->regularLinkClickBlock = [weak](const QString& text) {
         if (weak)
@@ -98,8 +98,23 @@ void KOAppAboutController::viewDidLayoutSubviews() {
     m_descri->setGeometry(20, safeBottom - 20 - noticeHeight, w - 40, noticeHeight);
     // The links' bottom stays where the design puts it; a language whose links take a second line
     // grows the label upwards.
+    layOutLinks(w);
     const int linkHeight = std::max(14 + 4, m_link->heightForWidth(w));
     m_link->setGeometry(0, m_descri->y() - 16 - linkHeight, w, linkHeight);
+}
+
+void KOAppAboutController::layOutLinks(int width) {
+    const QString agreement = KOLocalized(QStringLiteral("科维尔App《用户协议》"));
+    const QString privacy = KOLocalized(QStringLiteral("科维尔App《隐私政策》"));
+    // Side by side with the separator between them where both fit on one line; where they do not
+    // (the longer languages), each on a line of its own: a separator would end the first line,
+    // where it leads to nothing.
+    const QString sideBySide =
+        KTFormat::string(KOLocalized(QStringLiteral("%@   |   %@")), {agreement, privacy});
+    const bool oneLine = QFontMetricsF(m_link->font()).horizontalAdvance(sideBySide) <= width;
+    const QString text = oneLine ? sideBySide : agreement + QChar(QChar::LineSeparator) + privacy;
+    if (m_link->text() != text)
+        m_link->setText(text);
 }
 
 void KOAppAboutController::openDocument(const QString& tappedText) {

@@ -42,6 +42,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The two document links under the logo, laid out for the page's width.
+    void layOutLinks(int width);
+
     QPointer<KTImageView> m_logo;
     QPointer<QLabel> m_title;
     QPointer<QLabel> m_version;

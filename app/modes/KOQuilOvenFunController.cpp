@@ -235,9 +235,9 @@ void KOQuilOvenFunController::layoutViews() {
     // The table fills the page and runs under both bars; its content starts 20 pt below the top
     // bar and ends 140 pt above the bottom, clear of the start button.
     m_tableView->setGeometry(bounds);
-    // A fault banner lies under the top bar: the rows start below it while it shows.
-    const int banner = m_errorHud && !m_errorHud->isDismissing() ? m_errorHud->cardGeometry().height() : 0;
-    const QMargins inset(0, KOModesLook::statusBarHeight() + 75 + banner, 0, 140);
+    // A fault banner lies over the page under the top bar, as on the modes tab: the rows stay
+    // where the user's finger knows them, whether it shows or not.
+    const QMargins inset(0, KOModesLook::statusBarHeight() + 75, 0, 140);
     if (inset != m_tableContentInset || !m_tableView->tableHeaderView()) {
         m_tableContentInset = inset;
         auto* head = new QWidget;
@@ -307,13 +307,10 @@ void KOQuilOvenFunController::bindSingals() {
         [weakSelf](qint64 code) {
             if (!weakSelf)
                 return;
-            if (code == 0) {
+            if (code == 0)
                 KOStatusHud::dismissFormView(weakSelf->view());
-                // The rows take their place again as the banner goes.
-                weakSelf->layoutViews();
-            } else {
+            else
                 weakSelf->showDeviceErrorToast(QString(), code);
-            }
         },
         this);
     m_bag += cookingViewModel()->tempUnitValue.signal().ignoreNil().distinct().subscribe(
@@ -568,8 +565,6 @@ void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 c
     m_errorHud = KOModesFaultBanner::show(this, KOModesLook::statusBarHeight() + 55, [weakSelf]() {
         return weakSelf ? KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue) : 0;
     });
-    // The rows make room for the banner (and take their place again when it goes, below).
-    layoutViews();
 }
 
 void KOQuilOvenFunController::switchUnit(qint64 unit) {

@@ -361,6 +361,7 @@ void KOControlLiveStream::connectionChanged(bool connected) {
 
 void KOControlLiveStream::ovenWorkingChanged(bool working) {
     const bool started = working && m_ovenWorking != true;
+    const bool stopped = !working && m_ovenWorking == true;
     m_ovenWorking = working;
     if (working) {
         // An oven that starts working keeps the camera page's stream. Its reports repeat the
@@ -371,7 +372,11 @@ void KOControlLiveStream::ovenWorkingChanged(bool working) {
             cancelDelayedClose();
         return;
     }
-    if (currentIndex() != kLiveStreamVideoPage || !m_videoView || m_videoView->videoPullUrl().isEmpty())
+    // The oven stopped under the camera page's stream: the cook it showed is over, and the cook
+    // page comes to the front. An oven at rest goes on reporting that it rests (as an overheated
+    // one cools): no report of it is a stop, and the camera page the user opened on it stays.
+    if (!stopped || currentIndex() != kLiveStreamVideoPage || !m_videoView ||
+        m_videoView->videoPullUrl().isEmpty())
         return;
     if (setSelectedItemAtIndex)
         setSelectedItemAtIndex(0);

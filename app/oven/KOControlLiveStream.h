@@ -93,7 +93,8 @@ public:
     // The device link came up (true) or went down (false); the page runs it queued on the main
     // loop as the binding asks.
     void connectionChanged(bool connected);
-    // The oven's working/idle state after a change of cooking status or mode.
+    // The oven's working/idle state after a change of cooking status or mode. A stop (working,
+    // then idle) takes the user off a camera page that shows a stream.
     void ovenWorkingChanged(bool working);
     // The current device id became empty.
     void deviceIdCleared();

@@ -160,7 +160,8 @@ void KOControlViewController::viewsLayout() {
 
     m_categoryView = new KOCategoryTitleView(root);
     m_categoryView->setObjectName(QStringLiteral("controlCategoryView"));
-    offerCameraTitle(true);
+    m_categoryView->setTitles({KOLocalized(QStringLiteral("烹饪")), KOLocalized(QStringLiteral("状态")),
+                               KOLocalized(QStringLiteral("视频"))});
     connect(m_categoryView, &KOCategoryTitleView::didSelectedItemAtIndex, this,
             [this](int index) { titleBarDidSelect(index); });
 
@@ -277,6 +278,7 @@ KOVideoView* KOControlViewController::videoView() {
             weakSelf->m_liveStream->playLiveStatusChange(playing);
     });
     m_videoView->setGeometry(pageRect(2));
+    offerCookSettingsOnCamera(m_statusViewModel->runInProgress.value().value_or(true));
     m_videoView->show();
     m_liveStream->setVideoView(m_videoView);
     return m_videoView;
@@ -616,14 +618,10 @@ void KOControlViewController::createRAC() {
         },
         this);
 
-    // The camera is the working oven's: an oven at rest closes it and brings the cook page back
-    // (the stop step). An overheated oven leaves the cook and status pages in view as it cools,
-    // and its camera is not offered there, rather than a title that leads back to the cook page.
-    m_bag += state->ovenStatusValue.signal().distinct().subscribe(
-        [this](const std::optional<qint64>& ovenStatus) {
-            offerCameraTitle(ovenStatus != OvenStatusProbeOverheat && ovenStatus != OvenStatusOvenOverheat);
-        },
-        this);
+    // The camera page offers the cook settings of the running programme only, as the status page
+    // does: an oven at rest (an overheated one cooling) has none to set.
+    m_bag += m_statusViewModel->runInProgress.signal().ignoreNil().distinct().subscribe(
+        [this](const bool& running) { offerCookSettingsOnCamera(running); }, this);
 
     // 16. The current oven went away.
     m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
@@ -662,16 +660,9 @@ void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
         m_liveStream->closePullLiveStreamingAction(true);
 }
 
-void KOControlViewController::offerCameraTitle(bool offered) {
-    QStringList titles{KOLocalized(QStringLiteral("烹饪")), KOLocalized(QStringLiteral("状态"))};
-    if (offered)
-        titles << KOLocalized(QStringLiteral("视频"));
-    if (m_categoryView->titles() == titles)
-        return;
-    // Off the camera page first, as a tap on the cook title would: its stream closes.
-    if (!offered && m_selectedIndex == 2)
-        setSelectedItemAtIndex(0);
-    m_categoryView->setTitles(titles);
+void KOControlViewController::offerCookSettingsOnCamera(bool offered) {
+    if (m_videoView)
+        m_videoView->cancelPauseBtn()->setVisible(offered);
 }
 
 void KOControlViewController::raiseWaitingCard() {

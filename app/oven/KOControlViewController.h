@@ -131,8 +131,8 @@ private:
     // Brings the waiting card to the front, under the fault banner.
     void raiseWaitingCard();
     void idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus);
-    // The titles over the pages: the camera's is left out while the oven cools from an overheat.
-    void offerCameraTitle(bool offered);
+    // The camera page's cook-settings button, shown while a programme runs.
+    void offerCookSettingsOnCamera(bool offered);
     void closeSettingSheets();
     void closePreheatSheets();
     void setBarStyle(BarStyle style);

@@ -449,7 +449,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>退出登录</source>
-        <translation>Salir</translation>
+        <translation>Cerrar sesión</translation>
     </message>
     <message>
         <source>帮助与反馈</source>
@@ -529,7 +529,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>手机号登录/注册</source>
-        <translation>Entre con su teléfono</translation>
+        <translation>Iniciar sesión con su teléfono</translation>
     </message>
     <message>
         <source>未注册的手机号验证通过后将自动注册</source>

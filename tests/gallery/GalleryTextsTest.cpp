@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "TestTextCheck.h"
 
+#include "account/KOPhoneNumLoginView.h"
+
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 
@@ -148,6 +150,41 @@ INSTANTIATE_TEST_SUITE_P(Pages, GalleryTextsTest,
                                      name += c;
                              return name;
                          });
+
+// The sign-in page's way to the password page starts where the reader's eye does, under the left
+// edge of the get-code button above it, in every language: a longer text takes more room to the
+// right, not a place of its own.
+TEST(GalleryTexts, TheSignInPagesPasswordLinkStartsUnderTheButtonsEdgeInEveryLanguage) {
+    const auto& items = KTGallery::items();
+    const auto item = std::find_if(items.cbegin(), items.cend(), [](const KTGallery::Item& i) {
+        return i.name == QLatin1String("account-phone-login");
+    });
+    ASSERT_NE(item, items.cend());
+    for (const QString& language : languages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        QWidget* w = item->make();
+        ASSERT_TRUE(w);
+        w->resize(KTPhoneProfile::current().width, KTPhoneProfile::current().height);
+        w->show();
+        QApplication::processEvents();
+        if (item->prepare)
+            item->prepare(w);
+        QApplication::processEvents();
+        auto* form = w->findChild<KOPhoneNumLoginView*>();
+        ASSERT_TRUE(form);
+        const QRect button(form->loginBtn()->mapTo(w, QPoint(0, 0)), form->loginBtn()->size());
+        const QList<QRectF> inks = KTTestSupport::lineInks(form->switchBtn());
+        ASSERT_EQ(inks.size(), 1);
+        const QRectF ink = inks.first().translated(form->switchBtn()->mapTo(w, QPoint(0, 0)));
+        EXPECT_NEAR(ink.left(), button.left(), 3) << "the link starts at " << ink.left();
+        EXPECT_GT(ink.top(), button.bottom());
+        EXPECT_EQ(KTTestSupport::cutOf(form->switchBtn()), "");
+        delete w;
+        QApplication::processEvents();
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
 
 // A page the gallery gains is walked too: it belongs to a group, or is a developer's.
 TEST(GalleryTexts, EveryPageBelongsToAGroup) {

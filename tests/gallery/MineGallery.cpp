@@ -93,6 +93,16 @@ KORVEL_GALLERY_ITEM(
     mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-account"), [] { return showPage(new KOInfosEditController); }, mineFinish);
+// The sign-out question over the page whose button asks it: both name the action alike.
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("mine-account-sign-out-question"), [] { return showPage(new KOInfosEditController); },
+    [](QWidget* w) {
+        mineSettle(w);
+        auto* nav = qobject_cast<KTNavigationController*>(static_cast<KTWindow*>(w)->rootViewController());
+        if (auto* page = nav ? qobject_cast<KOInfosEditController*>(nav->topViewController()) : nullptr)
+            page->showLogoutConfirmation();
+        mineFinish(w);
+    });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-nickname"),
     [] {

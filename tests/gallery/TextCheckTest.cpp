@@ -155,6 +155,13 @@ TEST(TextCheck, SeesAThingNamedOtherwiseThanItsTable) {
         {"es_US", "Iniciar: mantener caliente", nullptr},
         {"es_US", "Empezar a precalentar", "Empezar a"},
         {"es_US", "Coloque la comida para empezar a cocinar", nullptr},
+        {"es_US", "Salir", "Salir"},
+        {"es_US", "Cerrar sesión", nullptr},
+        {"es_US", "¿Cerrar sesión ahora?", nullptr},
+        {"es_US", "Entre con su teléfono", "Entre con"},
+        {"es_US", "Iniciar sesión con su teléfono", nullptr},
+        {"en_US", "Log out", "Log out"},
+        {"en_US", "Sign out now?", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);
@@ -180,6 +187,44 @@ TEST(TextCheck, SeesAThingNamedOtherwiseThanItsTable) {
         EXPECT_TRUE(std::any_of(faults.cbegin(), faults.cend(), [](const QString& f) {
             return f.contains(QStringLiteral("names a thing otherwise"));
         })) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A separator between two links ends no line: where the pair wraps, "|" goes with the link after it
+// or goes; on one line it stands between them.
+TEST(TextCheck, SeesASeparatorThatEndsALine) {
+    const struct {
+        const char* name;
+        const char* text;
+        int width;
+        bool fault;
+    } cases[] = {
+        {"one line", "Privacy Policy   |   User Agreement", 330, false},
+        {"wrapped after the separator", "Korvel App User Agreement   |   Korvel App Privacy Policy", 200,
+         true},
+        {"the separator starting the next line", "Korvel App User Agreement\n|   Korvel App Privacy Policy",
+         200, false},
+        {"each on a line of its own", "Korvel App User Agreement\nKorvel App Privacy Policy", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(375, 200);
+        auto* label = new QLabel(QString::fromUtf8(c.text), &window);
+        label->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 12));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(20, 20, c.width, 120);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = englishFaults(&window);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(faults.first().contains(QStringLiteral("the separator \"|\" ends a line")))
+            << faults.first().toStdString();
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextItem>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 
 namespace KTTestSupport {
@@ -389,6 +390,10 @@ QStringList offGlossaryWords(const QString& text, const QString& language) {
         // A start button says "Iniciar", as every mode's does.
         {"es_US", "^empezar a\\b", "Iniciar"},
         {"en_US", "(?<!air )\\bfry(ing)?\\b", "air fry"},
+        // Signing in and out are named as the sign-in button and the sign-out question name them.
+        {"es_US", "^salir$", "Cerrar sesión"},
+        {"es_US", "^entr(e|ar) con\\b", "Iniciar sesión con"},
+        {"en_US", "\\blog ?(in|out)\\b", "Sign in, Sign out"},
         {"es_US", "\\bleud\\w*", "Fermentar, fermentación"},
         {"es_US", "\\bfritura\\b(?! con aire)", "fritura con aire"},
         {"es_US", "\\bfre[ií]r\\b(?! con aire)", "freír con aire"},
@@ -521,6 +526,20 @@ QStringList TextCheck::faults(QWidget* window) const {
                              .arg(b.text.trimmed(), describe(a.ink), describe(a.widget), describe(b.ink),
                                   describe(b.widget)));
         }
+    }
+    // A separator between two items ("A | B") ends no line: read there, it leads to nothing, and
+    // the item after it starts the next line as if it were another list.
+    for (const DrawnText* d : shown) {
+        if (!d->text.trimmed().endsWith(QLatin1Char('|')))
+            continue;
+        const bool followed = std::any_of(shown.cbegin(), shown.cend(), [d](const DrawnText* next) {
+            const double overlap =
+                std::min(next->ink.bottom(), d->ink.bottom()) - std::max(next->ink.top(), d->ink.top());
+            return next != d && next->ink.left() >= d->ink.right() - 1 &&
+                   next->ink.left() - d->ink.right() < 48 && overlap > next->ink.height() / 2;
+        });
+        if (!followed)
+            fault(*d, QStringLiteral("the separator \"|\" ends a line in %1").arg(describe(d->widget)));
     }
     return out;
 }

@@ -1109,10 +1109,11 @@ TEST_F(ModesPagesTest, TheFaultBannerOfTheTabAndOfTheModePageOpensTheFaultPage) 
     }
 }
 
-// The fault banner on a mode page covers none of its rows: they start below it while it shows
-// and take their place again when it goes. Over an open sheet it stays under the sheet's backdrop,
-// so a press where its "view details" lies reaches the sheet, not the fault page.
-TEST_F(ModesPagesTest, TheFaultBannerCoversNoRowAndStaysUnderAnOpenSheet) {
+// The fault banner on a mode page lies over the page under its top bar, as on the modes tab: the
+// rows stay where the user's finger knows them, each under its own middle, also as the oven goes on
+// reporting. Over an open sheet the banner stays under the sheet's backdrop, so a press where its
+// "view details" lies reaches the sheet, not the fault page.
+TEST_F(ModesPagesTest, TheFaultBannerLiesOverThePageAndStaysUnderAnOpenSheet) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel catalogue;
     auto* page = openMode(&catalogue, QStringLiteral("9"));
@@ -1124,22 +1125,51 @@ TEST_F(ModesPagesTest, TheFaultBannerCoversNoRowAndStaysUnderAnOpenSheet) {
     const auto windowRect = [&](const QWidget* w) {
         return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
     };
-    const auto firstRow = [&]() -> QRect {
-        KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
-        return row ? windowRect(row) : QRect();
+    const auto rows = [&] {
+        QList<KTTableViewCell*> out;
+        for (int section = 0; section < page->tableView()->numberOfSections(); ++section)
+            for (int row = 0; row < page->tableView()->numberOfRows(section); ++row)
+                if (KTTableViewCell* cell = page->tableView()->cellForRow(KTIndexPath(row, section));
+                    cell && cell->isVisible() && cell->height() > 1)
+                    out << cell;
+        return out;
     };
-    const QRect before = firstRow();
-    ASSERT_FALSE(before.isEmpty());
+    const auto rowRects = [&] {
+        QList<QRect> out;
+        for (const KTTableViewCell* row : rows())
+            out << windowRect(row);
+        return out;
+    };
+    const QList<QRect> before = rowRects();
+    ASSERT_GE(before.size(), 2);
 
     reportAndWait(onlineReport({{"error", 196}}));
     clock->advance(300);
     KOStatusHud* banner = page->errorHud();
     ASSERT_TRUE(banner);
+    ASSERT_TRUE(banner->isVisible());
+    // Under the top bar, over the page: at the status bar's height + 55.
     const QRect card(page->view()->mapTo(window.get(), banner->cardGeometry().topLeft()),
                      banner->cardGeometry().size());
-    ASSERT_FALSE(firstRow().isEmpty());
-    EXPECT_FALSE(firstRow().intersects(card))
-        << "row " << firstRow().top() << " under banner ending at " << card.bottom();
+    EXPECT_EQ(card.top(), KTPhoneProfile::current().statusBarHeight + 55);
+    for (const QJsonObject& next :
+         {onlineReport({{"error", 196}}), onlineReport({{"error", 196}, {"ovenTemperature", 60}})}) {
+        // The rows have not moved, and a press on a row's middle meets that row.
+        EXPECT_EQ(rowRects(), before);
+        for (KTTableViewCell* row : rows()) {
+            QWidget* hit = window->childAt(windowRect(row).center());
+            EXPECT_TRUE(hit == row || row->isAncestorOf(hit))
+                << "row at " << windowRect(row).top() << " meets "
+                << (hit ? hit->metaObject()->className() : "nothing");
+        }
+        // The banner's "view details" is under the finger.
+        const QPoint details = page->errorHud()->optionBtn()->mapTo(
+            window.get(), page->errorHud()->optionBtn()->rect().center());
+        EXPECT_EQ(window->childAt(details), page->errorHud()->optionBtn());
+        reportAndWait(next);
+        clock->advance(300);
+        ASSERT_EQ(page->errorHud(), banner);
+    }
 
     // The fault clears; a sheet opens over the page and the oven reports a fault again: the new
     // banner lies under the sheet's backdrop.
@@ -1172,7 +1202,7 @@ TEST_F(ModesPagesTest, TheFaultBannerCoversNoRowAndStaysUnderAnOpenSheet) {
     clock->advance(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(!page->errorHud() || page->errorHud()->isDismissing());
-    EXPECT_EQ(firstRow().top(), before.top());
+    EXPECT_EQ(rowRects(), before);
     window->setRootViewController(nullptr);
     clock->advance(1000);
 }

@@ -1330,7 +1330,7 @@ TEST_F(ControlPageTest, CompletionHidesTheTitleBarUntilTheOvenWorksOnAnotherStat
 // An overheat stops the oven: the card says which part overheated with what is true of the
 // cooking (stopped only where a programme ran). The 烹饪/状态/视频 titles stay over it, each leading
 // where it says: "状态" opens the status page, where the user watches the oven cool, and it stays in
-// front while the cooling oven reports; "烹饪" brings the card back.
+// front while the cooling oven reports; "烹饪" brings the card back. (The camera's title: below.)
 TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOvenCool) {
     const QString probeStopped =
         QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。");
@@ -1378,12 +1378,11 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
         EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
         EXPECT_EQ(underMiddleOf(card->overheatTitleLabel()), card->overheatTitleLabel());
         EXPECT_EQ(underMiddleOf(card->overheatMessageLabel()), card->overheatMessageLabel());
-        // The titles of the card and the status page are there, under the finger; the camera's,
-        // the working oven's, is not offered.
+        // The three titles are there, under the finger.
         ASSERT_TRUE(bar->isVisible());
-        ASSERT_EQ(bar->titles().size(), 2);
-        EXPECT_FALSE(bar->titles().contains(QStringLiteral("视频")));
-        for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(bar->titles(),
+                  (QStringList{QStringLiteral("烹饪"), QStringLiteral("状态"), QStringLiteral("视频")}));
+        for (int i = 0; i < 3; ++i) {
             const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
             QWidget* under = window->childAt(at);
             EXPECT_TRUE(under == bar || bar->isAncestorOf(under)) << "title " << i;
@@ -1428,6 +1427,108 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
     tapTitle(1);
     EXPECT_EQ(page->selectedIndex(), 1);
     EXPECT_EQ(underMiddleOf(page->statusView()->cookSettingBtn()), page->statusView()->cookSettingBtn());
+}
+
+// While an overheated oven cools, the oven tab keeps its three titles, 90 wide each and where they
+// stood during the cook: none goes and none moves, also as the cooling oven reports. "视频" opens the
+// camera page there as during a cook: the stream is asked for and plays, and the page stays in front
+// while the oven at rest reports, as the status page does. What closes the camera is the oven
+// stopping the cook under it, or the user leaving the page.
+TEST_F(ControlPageTest, AnOverheatedOvenKeepsTheThreeTitlesAndItsCameraPlaysAtRest) {
+    openPageInTabs();
+    KOCategoryTitleView* bar = page->categoryView();
+    const auto cellsInWindow = [&] {
+        QList<QRect> out;
+        for (int i = 0; i < bar->titles().size(); ++i)
+            out << QRect(bar->mapTo(window, bar->cellRect(i).topLeft().toPoint()),
+                         bar->cellRect(i).size().toSize());
+        return out;
+    };
+    const auto expectTitles = [&](const QList<QRect>& where) {
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->titles(),
+                  (QStringList{QStringLiteral("烹饪"), QStringLiteral("状态"), QStringLiteral("视频")}));
+        ASSERT_EQ(cellsInWindow(), where);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(where[i].width(), 90) << "title " << i;
+            QWidget* cell = bar->findChild<QWidget*>(QStringLiteral("categoryTitle%1").arg(i));
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(cell->isVisible());
+            EXPECT_EQ(window->childAt(where[i].center()), cell) << "title " << i;
+        }
+    };
+    const auto tapTitle = [&](int i) {
+        QWidget* cell = window->childAt(cellsInWindow().value(i).center());
+        ASSERT_TRUE(cell && bar->isAncestorOf(cell)) << "title " << i << " is not under the finger";
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        clock->advance(300);
+        flush();
+    };
+    // The oven at rest and overheated, still streaming its camera and naming its viewer.
+    const auto overheated = [&](int cookingStatus, int temperature) {
+        report(device({{"ovenStatus", OvenStatusOvenOverheat},
+                       {"cookingStatus", cookingStatus},
+                       {"ovenTemperature", temperature},
+                       {"pullLiveUrl", kCameraUrl}}),
+               QJsonObject{{"recipeMenu", 0}, {"pullLiveUser", viewer}});
+        clock->advance(1000);
+        flush();
+    };
+
+    // A bake, watched on the camera page, its cook settings under the finger.
+    ASSERT_NO_FATAL_FAILURE(cameraPlays());
+    KTButton* cookSettings = page->videoView()->cancelPauseBtn();
+    EXPECT_EQ(underMiddleOf(cookSettings), cookSettings);
+    const QList<QRect> cooking = cellsInWindow();
+    ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
+
+    // The oven overheats and stops the bake: the cook page comes to the front and the camera
+    // closes; the titles stay where they were, also with the next report.
+    overheated(CookingStatusQuit, 250);
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_FALSE(page->liveStream()->isLiveConnecting());
+    ASSERT_TRUE(page->cookingView()->overheatTitleLabel()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
+    overheated(CookingStatusIdle, 245);
+    ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
+
+    // "视频" on the cooling oven: the camera page, its stream asked for and playing.
+    ASSERT_NO_FATAL_FAILURE(tapTitle(2));
+    EXPECT_EQ(page->selectedIndex(), 2);
+    ASSERT_EQ(pendingAddresses.size(), 1);
+    pendingAddresses.takeFirst()(KPNetworkResponse(
+        1, KPNetworkURLRequest(),
+        QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"rtmp_play_url", kCameraUrl}}}})
+            .toJson(QJsonDocument::Compact),
+        200, QString()));
+    flush();
+    playersPlayWhatTheyOpen();
+    ASSERT_TRUE(page->liveStream()->isLiveConnecting());
+    EXPECT_EQ(viewer, QStringLiteral("U7$Chef"));
+
+    // The oven goes on cooling and reporting: the camera page stays in front and plays.
+    for (int temperature : {240, 230, 220}) {
+        overheated(CookingStatusIdle, temperature);
+        EXPECT_EQ(page->selectedIndex(), 2) << "at " << temperature;
+        EXPECT_TRUE(page->liveStream()->isLiveConnecting()) << "at " << temperature;
+        EXPECT_TRUE(anyPlayerOnItsWay()) << "at " << temperature;
+        QWidget* hit = underMiddleOf(page->videoView());
+        EXPECT_TRUE(hit == page->videoView() || page->videoView()->isAncestorOf(hit)) << "at " << temperature;
+        ASSERT_NO_FATAL_FAILURE(expectTitles(cooking));
+        // Nothing to set for the cook that stopped: where its button stood, the finger meets none.
+        EXPECT_FALSE(cookSettings->isVisible());
+        QWidget* there = window->childAt(cookSettings->mapTo(window, cookSettings->rect().center()));
+        EXPECT_FALSE(qobject_cast<QAbstractButton*>(there))
+            << (there ? there->metaObject()->className() : "");
+    }
+
+    // "烹饪" brings the card back, still saying what overheated; the stream closes.
+    ASSERT_NO_FATAL_FAILURE(tapTitle(0));
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_FALSE(page->liveStream()->isLiveConnecting());
+    EXPECT_EQ(underMiddleOf(page->cookingView()->overheatTitleLabel()),
+              page->cookingView()->overheatTitleLabel());
+    closePageInTabs();
 }
 
 // However a cook ends, the next one opens on the cook card: the user watched the last one on the

@@ -1167,9 +1167,8 @@ TEST_F(OvenTabTestbed, ContinueOnTheFinishedCardCooksWhatItsTitleOffers) {
 
 // An overheat ends the cook, and the user opens the status page to watch the oven cool. It shows
 // the oven at rest (no element glowing, no fan turning), the probe's half only with a probe in,
-// and no cook settings for the cook that stopped. The camera is the working oven's: its title is
-// not offered while the oven cools, rather than one that leads back to the cook page. Once the
-// oven has cooled and cooks again, all of it is back.
+// and no cook settings for the cook that stopped. The three titles stay where the cook had them,
+// also as the cooling oven reports. Once the oven has cooled and cooks again, all of it is back.
 TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingForTheStoppedCook) {
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
@@ -1206,6 +1205,25 @@ TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingF
         ASSERT_NO_FATAL_FAILURE(ovenTabClick(title(0)));
         ASSERT_TRUE(until([&] { return page->selectedIndex() == 0; }));
     };
+    // The titles' cells in the window, as a cook shows them.
+    const auto cellsInWindow = [&] {
+        QList<QRect> out;
+        for (int i = 0; i < bar->titles().size(); ++i)
+            out << QRect(bar->mapTo(window, bar->cellRect(i).topLeft().toPoint()),
+                         bar->cellRect(i).size().toSize());
+        return out;
+    };
+    std::optional<QList<QRect>> cookingCells;
+    const auto expectTitlesAsDuringTheCook = [&] {
+        ASSERT_TRUE(cookingCells);
+        ASSERT_EQ(bar->titles().size(), 3);
+        EXPECT_EQ(cellsInWindow(), *cookingCells);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cookingCells->value(i).width(), 90) << "title " << i;
+            ASSERT_TRUE(title(i));
+            EXPECT_TRUE(ovenTabUnderTheFinger(title(i))) << "title " << i;
+        }
+    };
     const struct {
         const char* line;
         int ovenStatus;
@@ -1215,6 +1233,8 @@ TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingF
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
         ASSERT_NO_FATAL_FAILURE(startCooking(&catalogue));
+        if (!cookingCells)
+            cookingCells = cellsInWindow();
         if (row.statusPageSeenCooking) {
             ASSERT_NO_FATAL_FAILURE(expectCookingStatusPage());
         }
@@ -1225,12 +1245,8 @@ TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingF
                        std::optional<qint64>(row.ovenStatus) &&
                    cardView->overheatTitleLabel()->isVisible();
         }));
-        // Cooking and status are offered; the camera is not.
-        EXPECT_EQ(
-            bar->titles().join(QLatin1Char('|')).toStdString(),
-            (KOLocalized(QStringLiteral("烹饪")) + QLatin1Char('|') + KOLocalized(QStringLiteral("状态")))
-                .toStdString());
-        EXPECT_FALSE(title(2));
+        // The three titles stay, 90 wide each and where they stood during the cook, under the finger.
+        ASSERT_NO_FATAL_FAILURE(expectTitlesAsDuringTheCook());
         ASSERT_NO_FATAL_FAILURE(ovenTabClick(title(1)));
         KOStatusView* status = page->statusView();
         // The cooling oven's temperature has come to the page: a report made since it opened.
@@ -1250,6 +1266,8 @@ TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingF
         QWidget* hit = window->childAt(at);
         EXPECT_FALSE(qobject_cast<QAbstractButton*>(hit)) << (hit ? hit->metaObject()->className() : "");
         EXPECT_EQ(page->selectedIndex(), 1);
+        // And so they stay as the cooling oven reports.
+        ASSERT_NO_FATAL_FAILURE(expectTitlesAsDuringTheCook());
 
         simulator(QStringLiteral("overheat clear"));
         simulator(QStringLiteral("food remove"));
