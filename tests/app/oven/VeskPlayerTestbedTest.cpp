@@ -51,6 +51,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +159,7 @@ struct VeskPlayerAuthority {
 
 // A stream server on loopback that answers each request by its path, and counts who reached it:
 // TCP connections (plain) or TLS handshakes begun (secure), and whole requests, by path too.
+// While it is held, whole requests are counted and wait for their answers until it is released.
 class VeskPlayerLoopbackServer : public QObject {
 public:
     using Answer = std::function<QByteArray(const QByteArray& path)>;
@@ -192,16 +194,10 @@ public:
                     paths << path;
                     heads << request->left(request->indexOf("\r\n\r\n"));
                     request->clear();
-                    const QByteArray response = m_answer(path);
-                    const qsizetype headEnd = response.indexOf("\r\n\r\n");
-                    const QByteArray body = response.mid(headEnd + 4);
-                    const QByteArray head = response.left(headEnd + 2);
-                    const QByteArray length =
-                        head.toLower().contains("\r\ntransfer-encoding: chunked")
-                            ? QByteArray()
-                            : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-                    socket->write(head + length + "Connection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
+                    if (m_holding)
+                        m_held.append({socket, path});
+                    else
+                        respond(socket, path);
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -209,14 +205,34 @@ public:
         m_server->listen(QHostAddress(QString::fromLatin1(address)), 0);
     }
     int port() const { return m_server->serverPort(); }
+    void hold() { m_holding = true; }
+    void release() {
+        m_holding = false;
+        for (const auto& [socket, path] : std::exchange(m_held, {}))
+            if (socket)
+                respond(socket, path);
+    }
     int contacts = 0;
     int requests = 0;
     QList<QByteArray> paths;
     QList<QByteArray> heads;
 
 private:
+    void respond(QTcpSocket* socket, const QByteArray& path) {
+        const QByteArray response = m_answer(path);
+        const qsizetype headEnd = response.indexOf("\r\n\r\n");
+        const QByteArray body = response.mid(headEnd + 4);
+        const QByteArray head = response.left(headEnd + 2);
+        const QByteArray length = head.toLower().contains("\r\ntransfer-encoding: chunked")
+                                      ? QByteArray()
+                                      : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        socket->write(head + length + "Connection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
     QTcpServer* m_server = nullptr;
     Answer m_answer;
+    bool m_holding = false;
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };
 
 // An RTMP server over TLS on loopback that answers the handshake and counts the handshakes begun
@@ -327,12 +343,15 @@ private:
 };
 
 // Processes of another local account that connect to a port of this machine and close at once, in
-// a loop, until the flood goes. Only root may take another account: flooding() says why not where
-// it cannot. The processes are started without waiting on them, so that the servers of the test's
-// own thread answer meanwhile.
+// a loop, until the flood goes, and for Seconds at most. Only root may take another account:
+// flooding() says why not where it cannot. The processes are started without waiting on them, so
+// that the servers of the test's own thread answer meanwhile.
 class VeskPlayerFlood {
 public:
     static constexpr int Processes = 4;
+    // As long as the test waits on the player at most: however loaded the machine, the flood
+    // lasts until the player has done what the test waits for.
+    static constexpr int Seconds = KTTestSupport::realPartDeadlineMs / 1000;
     ~VeskPlayerFlood() {
         for (int fd : m_ready)
             ::close(fd);
@@ -365,15 +384,20 @@ public:
                 // sockets are not this process's either: held here, they would not close there.
                 ::close_range(3, unsigned(ready[1]) - 1, 0);
                 ::close_range(unsigned(ready[1]) + 1, ~0u, 0);
+                // At the priority another account's programs have, whatever the test runs at: a
+                // flood that only takes what the machine has spare floods next to nothing on a
+                // busy one, and would let a tunnel through that a real one stops.
+                const sched_param normal{};
+                if (::sched_setscheduler(0, SCHED_OTHER, &normal) != 0 ||
+                    ::setpriority(PRIO_PROCESS, 0, 0) != 0)
+                    ::_exit(2);
                 if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                     ::_exit(2);
-                // Gone with the test, however it ends (the account's change cleared this).
+                // Gone with the test, however it ends (the account's change cleared this), and by
+                // itself after Seconds.
                 if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
                     ::_exit(0);
-                // On what the machine has spare: as fast as a core allows when one is free, and no
-                // load on the tests beside this one when none is.
-                const sched_param idle{};
-                (void)::sched_setscheduler(0, SCHED_IDLE, &idle);
+                ::alarm(Seconds);
                 const char yes = 1;
                 (void)!::write(ready[1], &yes, 1);
                 ::close(ready[1]);
@@ -1627,7 +1651,8 @@ TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReache
 
 // Another local account's processes connect to the tunnel's port and close at once, in a loop, all
 // the while the camera's playlist plays through the tunnel: every segment is still served, and the
-// stream plays to its end, which is reported only once it has come.
+// stream plays to its end, which is reported only once it has come. The server holds the playlist
+// until the flood is on, so that every segment is asked for in the middle of it.
 TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopTheCamera) {
     constexpr int segmentCount = 12;
     QString why;
@@ -1656,6 +1681,7 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
         if (status == KOLivePlayerStatusCompleted || status == KOLivePlayerStatusError)
             servedAtTheEnd = served();
     });
+    server.hold();
     player.play();
     const int tunnelPort = veskPlayerTunnelPort(player);
     ASSERT_GT(tunnelPort, 0);
@@ -1663,6 +1689,8 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
     flood.start(quint16(tunnelPort));
     if (!flood.flooding(&why))
         GTEST_SKIP() << why.toStdString();
+    EXPECT_EQ(served(), 0);
+    server.release();
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
     })) << int(player.status())
