@@ -353,12 +353,20 @@ public:
     // lasts until the player has done what the test waits for.
     static constexpr int Seconds = KTTestSupport::realPartDeadlineMs / 1000;
     ~VeskPlayerFlood() {
+        stop();
         for (int fd : m_ready)
             ::close(fd);
+    }
+    // Ends the flood: true when every process was still flooding up to here.
+    bool stop() {
+        bool flooding = !m_pids.empty();
         for (pid_t pid : m_pids) {
+            flooding = flooding && ::waitpid(pid, nullptr, WNOHANG) == 0;
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        m_pids.clear();
+        return flooding;
     }
     // Starts the processes against the port.
     void start(quint16 port) {
@@ -1664,9 +1672,13 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
         "127.0.0.1",
         [&](const QByteArray& path) { return veskPlayerRecordedHls(segments, segmentCount, path); },
         authority.serverConfiguration("127.0.0.1"));
+    // The whole stream is read ahead, so that every segment is asked for at once, in the middle of
+    // the flood, however slowly a loaded machine plays it afterwards.
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::MaxBufferMs, (segmentCount + 4) * 1000);
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
                        QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
-                       KOLiveStreamOptions::defaultOptions());
+                       options);
     player.setLoopPlayback(false);
     const auto served = [&] {
         int count = 0;
@@ -1691,6 +1703,14 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
         GTEST_SKIP() << why.toStdString();
     EXPECT_EQ(served(), 0);
     server.release();
+    // The flood lasts until the tunnel has done its part; the rest of the stream plays at the pace
+    // the machine allows.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return served() == segmentCount || player.status() == KOLivePlayerStatusError ||
+               player.status() == KOLivePlayerStatusCompleted;
+    })) << int(player.status())
+        << " " << server.paths.join(' ').toStdString();
+    EXPECT_TRUE(flood.stop()) << "the flood ended before the last segment was served";
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
     })) << int(player.status())
@@ -1813,6 +1833,15 @@ TEST_F(VeskPlayerTestbedTest, TheTunnelsPipeTakesThePlayerThroughConnectAndClose
     });
     PlayerLogCapture log;
     relay.dropAll();
+    // The flood lasts until the pipe has taken the player's connection again; the picture then
+    // comes at the pace the machine allows.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        if (player.status() == KOLivePlayerStatusAutoReconnecting)
+            clock->advance(KOMpvPlayer::ReconnectDelayMs);
+        return relay.connections == 2 || player.status() == KOLivePlayerStatusError;
+    })) << int(player.status())
+        << " log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(flood.stop()) << "the flood ended before the pipe took the player again";
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         if (player.status() == KOLivePlayerStatusAutoReconnecting)
             clock->advance(KOMpvPlayer::ReconnectDelayMs);
