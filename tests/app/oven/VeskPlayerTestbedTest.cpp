@@ -343,15 +343,17 @@ private:
 };
 
 // Processes of another local account that connect to a port of this machine and close at once, in
-// a loop, until the flood goes, and for Seconds at most. Only root may take another account:
-// flooding() says why not where it cannot. The processes are started without waiting on them, so
-// that the servers of the test's own thread answer meanwhile.
+// a loop, until the flood goes, and for a number of seconds at most: as long as the test waits on
+// the player with the flood on, so that however loaded the machine, the flood lasts until the
+// player has done what the test waits for. Only root may take another account: flooding() says
+// why not where it cannot. The processes are started without waiting on them, so that the servers
+// of the test's own thread answer meanwhile.
 class VeskPlayerFlood {
 public:
-    static constexpr int Processes = 4;
-    // As long as the test waits on the player at most: however loaded the machine, the flood
-    // lasts until the player has done what the test waits for.
-    static constexpr int Seconds = KTTestSupport::realPartDeadlineMs / 1000;
+    explicit VeskPlayerFlood(int processes = 4, int seconds = KTTestSupport::realPartDeadlineMs / 1000)
+        : m_processes(processes), m_seconds(seconds) {}
+    VeskPlayerFlood(const VeskPlayerFlood&) = delete;
+    VeskPlayerFlood& operator=(const VeskPlayerFlood&) = delete;
     ~VeskPlayerFlood() {
         stop();
         for (int fd : m_ready)
@@ -382,7 +384,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int i = 0; i < Processes; ++i) {
+        const unsigned seconds = unsigned(m_seconds);
+        for (int i = 0; i < m_processes; ++i) {
             int ready[2];
             if (::pipe2(ready, O_CLOEXEC) != 0)
                 break;
@@ -402,10 +405,10 @@ public:
                 if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                     ::_exit(2);
                 // Gone with the test, however it ends (the account's change cleared this), and by
-                // itself after Seconds.
+                // itself after its seconds.
                 if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
                     ::_exit(0);
-                ::alarm(Seconds);
+                ::alarm(seconds);
                 const char yes = 1;
                 (void)!::write(ready[1], &yes, 1);
                 ::close(ready[1]);
@@ -426,7 +429,7 @@ public:
             m_ready.push_back(ready[0]);
             m_pids.push_back(pid);
         }
-        if (m_pids.size() < size_t(Processes))
+        if (m_pids.size() < size_t(m_processes))
             m_why = QStringLiteral("the flood's processes could not be started");
     }
     // Waits until every process floods as the other account: false, with why, where one could not.
@@ -455,6 +458,8 @@ public:
     }
 
 private:
+    int m_processes;
+    int m_seconds;
     std::vector<pid_t> m_pids;
     std::vector<int> m_ready;
     QString m_why;
@@ -1697,7 +1702,13 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
     player.play();
     const int tunnelPort = veskPlayerTunnelPort(player);
     ASSERT_GT(tunnelPort, 0);
-    VeskPlayerFlood flood;
+    // Two processes: one alone already kept every request out of the old tunnel, while four, next
+    // to seven more copies of this case and as many busy loops, slowed a sound tunnel to a few
+    // segments a minute. The thirteen requests still take their turns with the flood's connections
+    // for the tunnel's queue, so they are waited for twice the common deadline, and the flood
+    // lasts as long.
+    constexpr int floodMs = 2 * KTTestSupport::realPartDeadlineMs;
+    VeskPlayerFlood flood(2, floodMs / 1000);
     flood.start(quint16(tunnelPort));
     if (!flood.flooding(&why))
         GTEST_SKIP() << why.toStdString();
@@ -1705,11 +1716,13 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
     server.release();
     // The flood lasts until the tunnel has done its part; the rest of the stream plays at the pace
     // the machine allows.
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
-        return served() == segmentCount || player.status() == KOLivePlayerStatusError ||
-               player.status() == KOLivePlayerStatusCompleted;
-    })) << int(player.status())
-        << " " << server.paths.join(' ').toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            return served() == segmentCount || player.status() == KOLivePlayerStatusError ||
+                   player.status() == KOLivePlayerStatusCompleted;
+        },
+        floodMs))
+        << int(player.status()) << " " << server.paths.join(' ').toStdString();
     EXPECT_TRUE(flood.stop()) << "the flood ended before the last segment was served";
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
