@@ -51,6 +51,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +159,7 @@ struct VeskPlayerAuthority {
 
 // A stream server on loopback that answers each request by its path, and counts who reached it:
 // TCP connections (plain) or TLS handshakes begun (secure), and whole requests, by path too.
+// While it is held, whole requests are counted and wait for their answers until it is released.
 class VeskPlayerLoopbackServer : public QObject {
 public:
     using Answer = std::function<QByteArray(const QByteArray& path)>;
@@ -192,16 +194,10 @@ public:
                     paths << path;
                     heads << request->left(request->indexOf("\r\n\r\n"));
                     request->clear();
-                    const QByteArray response = m_answer(path);
-                    const qsizetype headEnd = response.indexOf("\r\n\r\n");
-                    const QByteArray body = response.mid(headEnd + 4);
-                    const QByteArray head = response.left(headEnd + 2);
-                    const QByteArray length =
-                        head.toLower().contains("\r\ntransfer-encoding: chunked")
-                            ? QByteArray()
-                            : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-                    socket->write(head + length + "Connection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
+                    if (m_holding)
+                        m_held.append({socket, path});
+                    else
+                        respond(socket, path);
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -209,14 +205,34 @@ public:
         m_server->listen(QHostAddress(QString::fromLatin1(address)), 0);
     }
     int port() const { return m_server->serverPort(); }
+    void hold() { m_holding = true; }
+    void release() {
+        m_holding = false;
+        for (const auto& [socket, path] : std::exchange(m_held, {}))
+            if (socket)
+                respond(socket, path);
+    }
     int contacts = 0;
     int requests = 0;
     QList<QByteArray> paths;
     QList<QByteArray> heads;
 
 private:
+    void respond(QTcpSocket* socket, const QByteArray& path) {
+        const QByteArray response = m_answer(path);
+        const qsizetype headEnd = response.indexOf("\r\n\r\n");
+        const QByteArray body = response.mid(headEnd + 4);
+        const QByteArray head = response.left(headEnd + 2);
+        const QByteArray length = head.toLower().contains("\r\ntransfer-encoding: chunked")
+                                      ? QByteArray()
+                                      : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        socket->write(head + length + "Connection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
     QTcpServer* m_server = nullptr;
     Answer m_answer;
+    bool m_holding = false;
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };
 
 // An RTMP server over TLS on loopback that answers the handshake and counts the handshakes begun
@@ -327,19 +343,32 @@ private:
 };
 
 // Processes of another local account that connect to a port of this machine and close at once, in
-// a loop, until the flood goes. Only root may take another account: flooding() says why not where
-// it cannot. The processes are started without waiting on them, so that the servers of the test's
-// own thread answer meanwhile.
+// a loop, until the flood goes, and for a number of seconds at most: as long as the test waits on
+// the player with the flood on, so that however loaded the machine, the flood lasts until the
+// player has done what the test waits for. Only root may take another account: flooding() says
+// why not where it cannot. The processes are started without waiting on them, so that the servers
+// of the test's own thread answer meanwhile.
 class VeskPlayerFlood {
 public:
-    static constexpr int Processes = 4;
+    explicit VeskPlayerFlood(int processes = 4, int seconds = KTTestSupport::realPartDeadlineMs / 1000)
+        : m_processes(processes), m_seconds(seconds) {}
+    VeskPlayerFlood(const VeskPlayerFlood&) = delete;
+    VeskPlayerFlood& operator=(const VeskPlayerFlood&) = delete;
     ~VeskPlayerFlood() {
+        stop();
         for (int fd : m_ready)
             ::close(fd);
+    }
+    // Ends the flood: true when every process was still flooding up to here.
+    bool stop() {
+        bool flooding = !m_pids.empty();
         for (pid_t pid : m_pids) {
+            flooding = flooding && ::waitpid(pid, nullptr, WNOHANG) == 0;
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        m_pids.clear();
+        return flooding;
     }
     // Starts the processes against the port.
     void start(quint16 port) {
@@ -355,7 +384,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int i = 0; i < Processes; ++i) {
+        const unsigned seconds = unsigned(m_seconds);
+        for (int i = 0; i < m_processes; ++i) {
             int ready[2];
             if (::pipe2(ready, O_CLOEXEC) != 0)
                 break;
@@ -365,15 +395,20 @@ public:
                 // sockets are not this process's either: held here, they would not close there.
                 ::close_range(3, unsigned(ready[1]) - 1, 0);
                 ::close_range(unsigned(ready[1]) + 1, ~0u, 0);
+                // At the priority another account's programs have, whatever the test runs at: a
+                // flood that only takes what the machine has spare floods next to nothing on a
+                // busy one, and would let a tunnel through that a real one stops.
+                const sched_param normal{};
+                if (::sched_setscheduler(0, SCHED_OTHER, &normal) != 0 ||
+                    ::setpriority(PRIO_PROCESS, 0, 0) != 0)
+                    ::_exit(2);
                 if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                     ::_exit(2);
-                // Gone with the test, however it ends (the account's change cleared this).
+                // Gone with the test, however it ends (the account's change cleared this), and by
+                // itself after its seconds.
                 if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
                     ::_exit(0);
-                // On what the machine has spare: as fast as a core allows when one is free, and no
-                // load on the tests beside this one when none is.
-                const sched_param idle{};
-                (void)::sched_setscheduler(0, SCHED_IDLE, &idle);
+                ::alarm(seconds);
                 const char yes = 1;
                 (void)!::write(ready[1], &yes, 1);
                 ::close(ready[1]);
@@ -394,7 +429,7 @@ public:
             m_ready.push_back(ready[0]);
             m_pids.push_back(pid);
         }
-        if (m_pids.size() < size_t(Processes))
+        if (m_pids.size() < size_t(m_processes))
             m_why = QStringLiteral("the flood's processes could not be started");
     }
     // Waits until every process floods as the other account: false, with why, where one could not.
@@ -423,6 +458,8 @@ public:
     }
 
 private:
+    int m_processes;
+    int m_seconds;
     std::vector<pid_t> m_pids;
     std::vector<int> m_ready;
     QString m_why;
@@ -1627,7 +1664,8 @@ TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReache
 
 // Another local account's processes connect to the tunnel's port and close at once, in a loop, all
 // the while the camera's playlist plays through the tunnel: every segment is still served, and the
-// stream plays to its end, which is reported only once it has come.
+// stream plays to its end, which is reported only once it has come. The server holds the playlist
+// until the flood is on, so that every segment is asked for in the middle of it.
 TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopTheCamera) {
     constexpr int segmentCount = 12;
     QString why;
@@ -1639,9 +1677,13 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
         "127.0.0.1",
         [&](const QByteArray& path) { return veskPlayerRecordedHls(segments, segmentCount, path); },
         authority.serverConfiguration("127.0.0.1"));
+    // The whole stream is read ahead, so that every segment is asked for at once, in the middle of
+    // the flood, however slowly a loaded machine plays it afterwards.
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::MaxBufferMs, (segmentCount + 4) * 1000);
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
                        QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
-                       KOLiveStreamOptions::defaultOptions());
+                       options);
     player.setLoopPlayback(false);
     const auto served = [&] {
         int count = 0;
@@ -1656,13 +1698,32 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
         if (status == KOLivePlayerStatusCompleted || status == KOLivePlayerStatusError)
             servedAtTheEnd = served();
     });
+    server.hold();
     player.play();
     const int tunnelPort = veskPlayerTunnelPort(player);
     ASSERT_GT(tunnelPort, 0);
-    VeskPlayerFlood flood;
+    // Two processes: one alone already kept every request out of the old tunnel, while four, next
+    // to seven more copies of this case and as many busy loops, slowed a sound tunnel to a few
+    // segments a minute. The thirteen requests still take their turns with the flood's connections
+    // for the tunnel's queue, so they are waited for twice the common deadline, and the flood
+    // lasts as long.
+    constexpr int floodMs = 2 * KTTestSupport::realPartDeadlineMs;
+    VeskPlayerFlood flood(2, floodMs / 1000);
     flood.start(quint16(tunnelPort));
     if (!flood.flooding(&why))
         GTEST_SKIP() << why.toStdString();
+    EXPECT_EQ(served(), 0);
+    server.release();
+    // The flood lasts until the tunnel has done its part; the rest of the stream plays at the pace
+    // the machine allows.
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            return served() == segmentCount || player.status() == KOLivePlayerStatusError ||
+                   player.status() == KOLivePlayerStatusCompleted;
+        },
+        floodMs))
+        << int(player.status()) << " " << server.paths.join(' ').toStdString();
+    EXPECT_TRUE(flood.stop()) << "the flood ended before the last segment was served";
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
     })) << int(player.status())
@@ -1785,6 +1846,15 @@ TEST_F(VeskPlayerTestbedTest, TheTunnelsPipeTakesThePlayerThroughConnectAndClose
     });
     PlayerLogCapture log;
     relay.dropAll();
+    // The flood lasts until the pipe has taken the player's connection again; the picture then
+    // comes at the pace the machine allows.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        if (player.status() == KOLivePlayerStatusAutoReconnecting)
+            clock->advance(KOMpvPlayer::ReconnectDelayMs);
+        return relay.connections == 2 || player.status() == KOLivePlayerStatusError;
+    })) << int(player.status())
+        << " log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(flood.stop()) << "the flood ended before the pipe took the player again";
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         if (player.status() == KOLivePlayerStatusAutoReconnecting)
             clock->advance(KOMpvPlayer::ReconnectDelayMs);
