@@ -197,11 +197,9 @@ protected:
                 out << control;
         return out;
     }
-    // The camera page comes to the front, plays and registers this user; the wire is cleared.
-    void cameraPlays() {
-        ovenReports();
-        page->setSelectedItemAtIndex(2);
-        clock->advance(300);
+    // The one address request the camera page has made is answered with the camera's stream, which
+    // the players open and play.
+    void cloudAnswersTheCameraAddress() {
         ASSERT_EQ(pendingAddresses.size(), 1);
         pendingAddresses.takeFirst()(KPNetworkResponse(
             1, KPNetworkURLRequest(),
@@ -210,6 +208,14 @@ protected:
             200, QString()));
         flush();
         playersPlayWhatTheyOpen();
+    }
+
+    // The camera page comes to the front, plays and registers this user; the wire is cleared.
+    void cameraPlays() {
+        ovenReports();
+        page->setSelectedItemAtIndex(2);
+        clock->advance(300);
+        ASSERT_NO_FATAL_FAILURE(cloudAnswersTheCameraAddress());
         ASSERT_TRUE(page->liveStream()->isLiveConnecting());
         ASSERT_TRUE(anyPlayerOnItsWay());
         ASSERT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", "U7$Chef"}}}));
@@ -1495,14 +1501,7 @@ TEST_F(ControlPageTest, AnOverheatedOvenKeepsTheThreeTitlesAndItsCameraPlaysAtRe
     // "视频" on the cooling oven: the camera page, its stream asked for and playing.
     ASSERT_NO_FATAL_FAILURE(tapTitle(2));
     EXPECT_EQ(page->selectedIndex(), 2);
-    ASSERT_EQ(pendingAddresses.size(), 1);
-    pendingAddresses.takeFirst()(KPNetworkResponse(
-        1, KPNetworkURLRequest(),
-        QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"rtmp_play_url", kCameraUrl}}}})
-            .toJson(QJsonDocument::Compact),
-        200, QString()));
-    flush();
-    playersPlayWhatTheyOpen();
+    ASSERT_NO_FATAL_FAILURE(cloudAnswersTheCameraAddress());
     ASSERT_TRUE(page->liveStream()->isLiveConnecting());
     EXPECT_EQ(viewer, QStringLiteral("U7$Chef"));
 
