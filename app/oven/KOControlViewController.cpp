@@ -31,6 +31,7 @@
 #include <KTButton.h>
 #include <KTIdleTimer.h>
 #include <KTJson.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTNavigationItem.h>
@@ -238,6 +239,10 @@ template <class Page> Page* KOControlViewController::placePage(Page* page, const
     };
     page->setGeometry(pageRect(index));
     page->show();
+    // The oven tab is opened for the cook: coming to the front with no control to go back to (a
+    // start handed over from a mode page), the focus starts on the settings of the page in view,
+    // not on the titles above it, which nobody opens the tab for.
+    KTKeyboard::setFirstFocus(page->cookSettingBtn());
     return page;
 }
 
@@ -263,6 +268,7 @@ KOVideoView* KOControlViewController::videoView() {
     m_videoView->setObjectName(QStringLiteral("controlVideoView"));
     KTView::setBackgroundColor(m_videoView, Qt::black);
     m_videoView->setParentVc(this);
+    KTKeyboard::setFirstFocus(m_videoView->cancelPauseBtn());
     m_videoView->setClickCookingViewBtn([weakSelf](int tag) {
         if (weakSelf && weakSelf->m_cookSetting)
             weakSelf->m_cookSetting->showCookSettingView(tag);

@@ -3,6 +3,7 @@
 // pages follow what it reports.
 #include "../devicelink/GatewayFixture.h"
 
+#include "cooking/KOCookingView.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "modes/KOQuilOvenFunViewModel.h"
@@ -39,6 +40,7 @@
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
+#include <KTKeyboard.h>
 #include <KTLabel.h>
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
@@ -2300,4 +2302,73 @@ TEST(ModeDetailTest, TabReachesTheBackArrowAndReturnOnItLeavesThePage) {
     EXPECT_EQ(nav->viewControllers().size(), 1);
     QWidget* now = window.childAt(window.rect().center());
     EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
+}
+
+// A first bake started by keys alone from a mode page, with the oven tab never opened before:
+// Return on "开始烘焙", then on the probe note's "知道了" where the note comes. The oven takes it up
+// and the app hands over to the oven tab, where the focus and its ring are on the cook's "烹饪设置"
+// (never on a title above it), and so again at the next start.
+TEST_F(ModesPagesTest, AStartByKeysLandsOnTheCooksSettingsOnTheOvenTab) {
+    for (const bool note : {true, false}) {
+        SCOPED_TRACE(note ? "through the probe note" : "without the note");
+        reportAndWait(onlineReport());
+        ModesTabs app(window.get());
+        auto* ovenTab = new KOControlViewController;
+        ovenTab->view()->resize(375, 812);
+        ovenTab->funViewModel()->setVideoPullTransport(
+            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
+               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
+        auto tabs = app.tabs->viewControllers();
+        tabs[TabIndexOven] = new KONavigationController(ovenTab);
+        app.tabs->setViewControllers(tabs);
+        app.tabs->setSelectedIndex(TabIndexModes);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(window.get());
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(!note);
+            QPointer<KOQuilOvenFunController> page = openMode(app.menu->viewModel(), QStringLiteral("8"));
+            app.modesNav->pushViewController(page, false);
+            clock->advance(1000);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 30 && QApplication::focusWidget() != page->commitBtn(); ++i)
+                KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), page->commitBtn());
+            KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+            if (note) {
+                ASSERT_TRUE(noteAlert());
+                clock->advance(1000);
+                QCoreApplication::processEvents();
+                KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+            }
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == start; }));
+            // The oven answers while the note still fades out.
+            auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
+            running.insert("action", 4);
+            running.insert("control", QJsonObject{{"recipeMenu", 8}});
+            reportAndWait(running);
+            for (int t = 0; t < 1500; t += 16) {
+                clock->advance(16);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(app.tabs->selectedIndex(), TabIndexOven);
+            EXPECT_FALSE(noteAlert());
+            QWidget* settings = ovenTab->cookingView()->cookSettingBtn();
+            ASSERT_TRUE(settings->isVisible() && KTTestSupport::isOnTop(settings));
+            EXPECT_EQ(QApplication::focusWidget(), settings)
+                << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+            QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+            EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, settings));
+            // The oven is done; the person goes back to the modes for the next start.
+            reportAndWait(onlineReport());
+            app.tabs->setSelectedIndex(TabIndexModes);
+            clock->advance(1000);
+            QCoreApplication::processEvents();
+        }
+        window->setRootViewController(nullptr);
+        clock->advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        oven->clear();
+    }
 }
