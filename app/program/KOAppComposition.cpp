@@ -1,6 +1,7 @@
 #include "program/KOAppComposition.h"
 
 #include "cooking/KOSuspendEntrance.h"
+#include "devicelink/KRVMQTTClient.h"
 #include "session/KOShellPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
@@ -55,6 +56,11 @@ KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown)
         if (std::exchange(ran, true))
             return;
         KTAppLifecycle::shared().terminate();
+        // The gateway tears the link down when it hears of the quit only from a second after the
+        // link came up (its observers come with the connection): a quit within that second still
+        // gives what it sent (the camera's release) its time with the broker before it counts as
+        // released. Nothing waits twice: a link the gateway tore down is gone already.
+        KRVClientManager::shutdown();
         KTTerminationSignals::released();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, quitSteps);
