@@ -66,6 +66,9 @@ void KOAppAboutController::viewDidLoad() {
     m_link->setTextColor(QColor(0xAF, 0xB3, 0xC1));
     m_link->setLinkTextColor(QColor(0x1D, 0x51, 0xF3));
     m_link->setSelectedBackgroudColor(Qt::transparent);
+    // Where the links take a line each, the lines lie as the notice's do, 5 apart: the keyboard's
+    // ring around one link then goes round it whole, clear of the other's letters.
+    m_link->setLineSpacing(5);
     m_link->addRegularString(QRegularExpression::escape(agreement));
     m_link->addRegularString(QRegularExpression::escape(privacy));
     QPointer<KOAppAboutController> weak(this);

@@ -34,7 +34,8 @@ QTextCharFormat charFormat(const QFont& font, const QColor& color) {
 // Breaks the text of layout into lines of width, one under the other, and returns their height.
 // A link that fits on a line is not parted between two (Chinese breaks between any two
 // characters): the line ends before it, so that the word is read, tapped and ringed whole.
-double layOutLines(QTextLayout& layout, double width, const QList<KORange>& links) {
+// spacing lies between two lines, not after the last.
+double layOutLines(QTextLayout& layout, double width, const QList<KORange>& links, double spacing) {
     double y = 0;
     for (;;) {
         QTextLine line = layout.createLine();
@@ -55,6 +56,8 @@ double layOutLines(QTextLayout& layout, double width, const QList<KORange>& link
                 line.setNumColumns(int(r.location - start), width);
             break;
         }
+        if (y > 0)
+            y += spacing;
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -194,6 +197,15 @@ void LinkLabel::setAttributedText(const QString& text, const QList<QTextLayout::
 void LinkLabel::setFont(const QFont& font) {
     m_font = font;
     updateTextStorage();
+}
+
+void LinkLabel::setLineSpacing(double spacing) {
+    if (qFuzzyCompare(m_lineSpacing, spacing))
+        return;
+    m_lineSpacing = spacing;
+    m_layoutDirty = true;
+    updateGeometry();
+    update();
 }
 
 void LinkLabel::setTextColor(const QColor& color) {
@@ -336,7 +348,7 @@ void LinkLabel::relayout() const {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setTextOption(option);
     m_layout.beginLayout();
-    m_textHeight = layOutLines(m_layout, qMax(1, this->width()), m_linkRanges);
+    m_textHeight = layOutLines(m_layout, qMax(1, this->width()), m_linkRanges, m_lineSpacing);
     m_layout.endLayout();
     m_layoutDirty = false;
 }
@@ -360,7 +372,7 @@ int LinkLabel::heightForWidth(int width) const {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    const double y = layOutLines(layout, qMax(1, width), m_linkRanges);
+    const double y = layOutLines(layout, qMax(1, width), m_linkRanges, m_lineSpacing);
     layout.endLayout();
     return int(std::ceil(y));
 }

@@ -99,6 +99,9 @@ public:
     void setAttributedText(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     void setFont(const QFont& font);
     QFont font() const { return m_font; }
+    // Room between two lines of the text, beyond the font's own line (none by default).
+    void setLineSpacing(double spacing);
+    double lineSpacing() const { return m_lineSpacing; }
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setMessageModels(const QList<LinkLabelModelPtr>& models);
@@ -194,6 +197,7 @@ private:
     mutable QTextLayout m_layout;
     mutable bool m_layoutDirty = true;
     mutable double m_textHeight = 0;
+    double m_lineSpacing = 0;
 
     QPointer<QObject> m_delegate;
     QVariant m_extend;

@@ -31,6 +31,7 @@
 #include "widgets/KrvOptionAlert.h"
 
 #include <KTFocusReturn.h>
+#include <KTFocusRing.h>
 #include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
@@ -42,6 +43,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -830,6 +832,44 @@ TEST_F(FocusReturnCases, ALinkOfASentenceOpenedByAClickGetsTheFocusBackOnThatLin
             settle();
             EXPECT_EQ(documentOpen(), part == 0 ? InfoWebTypeUserAgreement : InfoWebTypePrivacyPolicy)
                 << "Return opened another document";
+        }
+    }
+}
+
+// Where the about page's links take a line each (Spanish), the ring round either goes round it
+// whole: no part of its band is left out for the letters of the other line.
+TEST_F(FocusReturnCases, TheRingRoundALinkOnALineOfItsOwnIsWhole) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    KTLocalization::setLanguage(QStringLiteral("es_US"));
+    auto* about = push(new KOAppAboutController(KOInfoWebVC::WebViewMaker{}));
+    LinkLabel* links = about->linkLabel();
+    ASSERT_TRUE(links && links->focusPartCount() == 2);
+    const QRect first(links->mapTo(window, links->focusPartRect(0).topLeft()),
+                      links->focusPartRect(0).size());
+    const QRect second(links->mapTo(window, links->focusPartRect(1).topLeft()),
+                       links->focusPartRect(1).size());
+    ASSERT_GT(second.top(), first.bottom()) << "the links share a line";
+    for (int part : {0, 1}) {
+        SCOPED_TRACE("link " + std::to_string(part));
+        for (int i = 0; i < 12 && !(QApplication::focusWidget() == links && links->focusPart() == part); ++i)
+            pressKey(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(links)) << focusName();
+        ASSERT_EQ(links->focusPart(), part);
+        settle();
+        ASSERT_TRUE(ring()->isVisible());
+        ASSERT_TRUE(KTTestSupport::ringMarks(ring(), links, part));
+        // Its top and bottom edges, between the rounded corners, as the screen shows them.
+        const QImage shown = window->grab().toImage();
+        const QRect r = ring()->geometry();
+        for (int y : {r.top() + 1, r.bottom() - 1}) {
+            int gaps = 0;
+            for (int x = r.left() + int(KTFocusRing::kRadius) + 1; x < r.right() - int(KTFocusRing::kRadius);
+                 ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (!(c.red() > 200 && c.green() < 140 && c.blue() < 100))
+                    ++gaps;
+            }
+            EXPECT_EQ(gaps, 0) << "the ring's edge at y " << y << " misses " << gaps << " pixels";
         }
     }
 }
