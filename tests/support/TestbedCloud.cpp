@@ -5,6 +5,7 @@
 #include <KPNetworkModule.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,13 +77,37 @@ namespace {
 bool signalCloud(int signal) {
     return g_cloud && g_cloud->processId() > 0 && ::kill(pid_t(g_cloud->processId()), signal) == 0;
 }
+
+// Every thread of the cloud is held by its stop (or has ended).
+bool cloudStopped() {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(g_cloud->processId());
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return false;
+    for (const QString& thread : threads) {
+        QFile stat(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // it ended meanwhile
+        // The state follows the thread's name, which is in parentheses and may hold any character.
+        const QByteArray line = stat.readAll();
+        const qsizetype name = line.lastIndexOf(')');
+        const char state = name >= 0 && name + 2 < line.size() ? line.at(name + 2) : '?';
+        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool TestbedCloud::pause() {
-    return signalCloud(SIGSTOP);
+    // The signal only asks the cloud to stop: one of its threads has to run to stop the others,
+    // and until then a thread waiting on a connection the app kept open still answers what comes
+    // on it. On a busy machine that lasts long enough for the request a case sends next.
+    return signalCloud(SIGSTOP) && KTTestSupport::waitUntil(cloudStopped);
 }
 
 bool TestbedCloud::resume() {
+    // No wait here: unlike the stop, the signal wakes every thread of the cloud as it is sent.
     return signalCloud(SIGCONT);
 }
 

@@ -25,7 +25,8 @@ void stop();
 // requests meanwhile fail as against an unreachable server.
 void kill();
 // Stops the cloud's process where it is (SIGSTOP), as a server that takes connections and never
-// answers: requests meanwhile wait. resume() lets it go on and answer them.
+// answers: requests meanwhile wait. Returns once every thread of it has stopped, so that nothing
+// sent after it is answered. resume() lets it go on and answer them.
 bool pause();
 bool resume();
 

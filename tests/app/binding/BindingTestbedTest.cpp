@@ -259,7 +259,8 @@ protected:
         return result.value_or(KPNetworkResponse());
     }
 
-    QString lastCode(const QString& phone) {
+    // The testbed's record of the last code it sent to the phone.
+    static std::shared_ptr<KPNetworkRequest> outboxRequest(const QString& phone) {
         auto request = std::make_shared<KPNetworkRequest>();
         QString root = KOServerEnvironment::currentServer();
         root.chop(4);
@@ -267,7 +268,11 @@ protected:
         request->setRequestURL(QStringLiteral("/testbed/outbox"));
         request->setRequestMethod(RequestMethodGet);
         request->setNormalParams(QJsonObject{{"phone", phone}});
-        return send(request).data().toObject().value(QStringLiteral("code")).toString();
+        return request;
+    }
+
+    QString lastCode(const QString& phone) {
+        return send(outboxRequest(phone)).data().toObject().value(QStringLiteral("code")).toString();
     }
 
     void signIn(const QString& phone) { logIn(phone, requestCode(phone)); }
@@ -407,6 +412,36 @@ protected:
     KOBindPreviewViewController* start = nullptr;
     KTNavigationController* nav = nullptr;
 };
+
+// The cases that keep the cloud from answering rely on its pause holding from the moment it
+// returns: a request that reaches a connection the app kept open gets no answer until the cloud
+// is let go, however busy the machine.
+TEST_F(BindingTestbed, APausedCloudAnswersNothingUntilItIsResumed) {
+    // Several at once, so that the app keeps several connections open, each with a thread of the
+    // cloud waiting on it.
+    constexpr int kRequests = 4;
+    const auto askAll = [] {
+        auto answered = std::make_shared<int>(0);
+        for (int i = 0; i < kRequests; ++i)
+            KONetworkBaseRequest::send(outboxRequest(QStringLiteral("13900000000")),
+                                       [answered](const KPNetworkResponse& response) {
+                                           if (response.isSuccess())
+                                               ++*answered;
+                                       });
+        return answered;
+    };
+    const std::shared_ptr<int> before = askAll();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return *before == kRequests; }));
+
+    struct ResumeCloud {
+        ~ResumeCloud() { TestbedCloud::resume(); }
+    } resumeAtEnd;
+    ASSERT_TRUE(TestbedCloud::pause());
+    const std::shared_ptr<int> held = askAll();
+    EXPECT_FALSE(KTTestSupport::waitUntil([&] { return *held > 0; }, 300)) << *held << " answered";
+    ASSERT_TRUE(TestbedCloud::resume());
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return *held == kRequests; })) << *held << " answered";
+}
 
 TEST_F(BindingTestbed, ScanningTheOvenCodeBindsItAndCompleteRebuildsTheRoot) {
     openScanPage();
