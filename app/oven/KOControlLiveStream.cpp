@@ -45,6 +45,10 @@ int KOControlLiveStream::currentIndex() const {
     return selectedIndex ? selectedIndex() : 0;
 }
 
+bool KOControlLiveStream::isCovered() const {
+    return pagesCovered && pagesCovered();
+}
+
 bool KOControlLiveStream::isOvenTabSelected() const {
     const KTTabBarController* tabBar = m_page ? m_page->tabBarController() : nullptr;
     return tabBar && tabBar->selectedIndex() == TabIndexOven;
@@ -84,7 +88,10 @@ void KOControlLiveStream::pullLiveStreamingAction() {
     m_deadAddress.clear();
     m_inUseRefused = false;
     m_inUseTold = false;
-    if (!m_videoView || !m_funViewModel)
+    // A card over the pages (the ready card of an oven whose overheat cleared while the user
+    // watched it cool, a fault) closed the stream: nothing opens behind it, or the oven would go
+    // on naming this user as its viewer with no picture on screen.
+    if (!m_videoView || !m_funViewModel || isCovered())
         return;
     if (m_liveConnecting) {
         m_videoView->hideWaiting();
@@ -139,7 +146,9 @@ void KOControlLiveStream::sendPullLiveIp(const QString& address) {
 }
 
 void KOControlLiveStream::playLiveVideoAction() {
-    if (!m_videoView || !m_funViewModel)
+    // The oven repeats its stream's address in every report, also while a card covers the camera
+    // page: the picture comes back only once the card has gone.
+    if (!m_videoView || !m_funViewModel || isCovered())
         return;
     const QString viewer = registeredViewer();
     const bool ours = viewer.isEmpty() || isViewer(viewer, KOUserInfo::userInfo()->member_id());

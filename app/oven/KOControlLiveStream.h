@@ -45,6 +45,9 @@ public:
     std::function<void(int)> setSelectedItemAtIndex;
     // Tells the status page it is hidden (its showStatusView with false).
     std::function<void()> hideStatusView;
+    // Whether a card (the ready card, a fault, an upgrade) covers the three pages: nothing is
+    // asked for or played under it. Unset: never covered.
+    std::function<bool()> pagesCovered;
     // Sends one control document to the oven with an action; true when it went out. By default
     // the gateway's controlSmartOven; tests put a fake in its place.
     std::function<bool(const QJsonObject& control, int action)> sendControl;
@@ -112,6 +115,7 @@ public:
 
 private:
     int currentIndex() const;
+    bool isCovered() const;
     bool isOvenTabSelected() const;
     bool isOurViewer() const;
     QString registeredViewer() const;

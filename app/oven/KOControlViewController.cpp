@@ -224,6 +224,9 @@ void KOControlViewController::viewsLayout() {
         if (weakSelf)
             weakSelf->statusPageShown(false);
     };
+    m_liveStream->pagesCovered = [weakSelf]() {
+        return weakSelf && weakSelf->m_waitingView && !weakSelf->m_waitingView->isHidden();
+    };
 
     layoutPages();
 }

@@ -1530,6 +1530,62 @@ TEST_F(ControlPageTest, AnOverheatedOvenKeepsTheThreeTitlesAndItsCameraPlaysAtRe
     closePageInTabs();
 }
 
+// The camera watched on an oven at rest (an overheated one cooling), then a card covers the camera
+// page: the overheat clears (the ready card), a fault, an upgrade. The oven goes on streaming and
+// repeating its stream's address: no player opens behind the card, and the oven is told once, ten
+// seconds after the picture stopped, that nobody watches.
+TEST_F(ControlPageTest, ACardOverTheCameraOfAnOvenAtRestLetsTheViewerGo) {
+    const struct {
+        const char* name;
+        QJsonObject device; // what the oven reports under the card, besides its stream
+        int action;         // the last action it names
+    } cases[] = {
+        {"the overheat clears", {{"ovenStatus", OvenStatusIdle}}, ActionTypeStop},
+        {"a fault", {{"ovenStatus", OvenStatusOvenOverheat}, {"error", 196}}, ActionTypeStop},
+        {"an upgrade", {{"ovenStatus", OvenStatusUpgrading}}, ActionTypeModify},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPageInTabs();
+        const auto ovenAtRest = [&](QJsonObject values, int action) {
+            values.insert("pullLiveUrl", kCameraUrl);
+            report(device(values), QJsonObject{{"recipeMenu", 0}, {"pullLiveUser", viewer}}, action);
+        };
+        ovenAtRest({{"ovenStatus", OvenStatusOvenOverheat}, {"cookingStatus", CookingStatusQuit}},
+                   ActionTypeStop);
+        ASSERT_TRUE(card()->isHidden());
+        ASSERT_NO_FATAL_FAILURE(tapTitle(2));
+        ASSERT_EQ(page->selectedIndex(), 2);
+        ASSERT_NO_FATAL_FAILURE(cloudAnswersTheCameraAddress());
+        ASSERT_TRUE(page->liveStream()->isLiveConnecting());
+        ovenAtRest({{"ovenStatus", OvenStatusOvenOverheat}}, ActionTypeStop);
+        ASSERT_TRUE(anyPlayerOnItsWay());
+        ASSERT_EQ(viewer, QStringLiteral("U7$Chef"));
+        cameraWire.clear();
+
+        ovenAtRest(c.device, c.action);
+        ASSERT_TRUE(cardShown());
+        EXPECT_FALSE(anyPlayerOnItsWay()) << "the picture stops under the card";
+        for (int second = 1; second <= 30; ++second) {
+            playersPlayWhatTheyOpen();
+            clock->advance(1000);
+            flush();
+            ovenAtRest(c.device, c.action);
+            EXPECT_FALSE(anyPlayerOnItsWay()) << "a player behind the card at " << second << " s";
+            EXPECT_FALSE(page->liveStream()->isLiveConnecting()) << second << " s";
+            if (second == 9) {
+                EXPECT_TRUE(viewerDocuments().isEmpty()) << "the clear waits ten seconds";
+            }
+        }
+        EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}));
+        EXPECT_TRUE(viewer.isEmpty());
+        QWidget* under = underMiddleOf(page->view());
+        EXPECT_TRUE(under == card() || card()->isAncestorOf(under))
+            << "under the middle: " << (under ? under->metaObject()->className() : "nothing");
+        closePageInTabs();
+    }
+}
+
 // However a cook ends, the next one opens on the cook card: the user watched the last one on the
 // status page, and after an overheat went on watching the oven cool there. A cook ended shows the
 // card that says how it ended (complete, the ready card, the fault card, the overheat); an oven

@@ -879,6 +879,109 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
         << picture.toStdString();
 }
 
+// An overheat ends the bake under the camera page; the person opens the camera again on the
+// cooling oven and watches until the overheat clears. The ready card then covers the camera page:
+// the oven goes on reporting its stream's address, which opens no player behind the card, and ten
+// seconds after the picture stopped the oven names nobody as its viewer, so that another account
+// can watch.
+TEST_F(OvenTabTestbed, TheCameraWatchedOnACoolingOvenLetsItsViewerGoWhenTheReadyCardCoversIt) {
+    TestCamera camera;
+    QFile::remove(cameraAddressFile());
+    const OvenTabAtExit restore([this] {
+        QFile::remove(cameraAddressFile());
+        simulatorSpeed(200);
+    });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    const auto ovenNames = [gateway] {
+        return gateway->smartOvenShadow().value().shadow().control().pullLiveUser();
+    };
+    const KOUserInfo* user = KOUserInfo::userInfo();
+    ASSERT_FALSE(user->member_id().isEmpty());
+    const QString viewer = user->member_id() + QLatin1Char('$') +
+                           (user->nick_name().isEmpty() ? user->phone() : user->nick_name());
+    // A long bake at the wall's pace.
+    simulatorSpeed(1);
+    ASSERT_TRUE(KRVMqttMsgService::share()->controlSmartOven(
+        QJsonObject{{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 1800}, {"recipeCookingStatus", 3}},
+        ActionTypeStart));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3);
+    }));
+
+    KOControlLiveStream* live = page->liveStream();
+    KOVideoView* video = page->videoView();
+    const auto playing = [&] {
+        KOVeskPlayerController* player = video->playerVc();
+        return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&
+               live->isLiveConnecting();
+    };
+    ovenTabTapTitle(page->categoryView(), 2);
+    ASSERT_EQ(page->selectedIndex(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }));
+    QString why;
+    ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
+    ASSERT_TRUE(until([&] { return playing() && ovenNames() == viewer; }))
+        << "publisher: " << camera.publisherLog().toStdString();
+
+    // The overheat ends the bake: the cook page comes to the front with the overheat, and the
+    // viewer goes ten seconds after the picture stopped.
+    simulator(QStringLiteral("overheat oven"));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->controlViewModel()->ovenStatusValue.value() == std::optional<qint64>(7) &&
+               page->selectedIndex() == 0;
+    }));
+    EXPECT_FALSE(live->isLiveConnecting());
+    clock->advance(10000);
+    ASSERT_TRUE(waitUntil([&] { return ovenNames().isEmpty(); })) << ovenNames().toStdString();
+
+    // The camera again on the cooling oven: the picture plays and the oven names this person.
+    ovenTabTapTitle(page->categoryView(), 2);
+    ASSERT_EQ(page->selectedIndex(), 2);
+    ASSERT_TRUE(until([&] { return playing() && ovenNames() == viewer; }))
+        << "publisher: " << camera.publisherLog().toStdString();
+
+    // The overheat clears: the ready card covers the camera page and the picture stops under it.
+    person->clear();
+    simulator(QStringLiteral("overheat clear"));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->waitingView()->isVisible() &&
+               page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！");
+    }));
+    EXPECT_FALSE(live->isLiveConnecting());
+    EXPECT_TRUE(live->isViewerClearPending());
+    // The oven's next reports (the food put in and taken out) still carry the stream's address:
+    // none opens a player behind the card.
+    const auto foodInAndOut = [&] {
+        const KOControlViewModel* state = page->controlViewModel();
+        simulator(QStringLiteral("food load"));
+        if (!waitUntil([&] { return state->loadedFoodValue.value() == std::optional<qint64>(1); }))
+            return false;
+        simulator(QStringLiteral("food remove"));
+        return waitUntil([&] { return state->loadedFoodValue.value() == std::optional<qint64>(0); });
+    };
+    ASSERT_TRUE(foodInAndOut());
+    EXPECT_FALSE(gateway->smartOvenShadow().value().shadow().device().pullLiveUrl().isEmpty());
+    EXPECT_FALSE(live->isLiveConnecting());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    EXPECT_TRUE(live->isViewerClearPending());
+
+    // Ten seconds after the picture stopped the oven hears that nobody watches, once, and goes on
+    // naming nobody.
+    clock->advance(10000);
+    ASSERT_TRUE(waitUntil([&] { return ovenNames().isEmpty(); })) << ovenNames().toStdString();
+    ASSERT_TRUE(foodInAndOut());
+    EXPECT_TRUE(ovenNames().isEmpty()) << ovenNames().toStdString();
+    EXPECT_FALSE(live->isLiveConnecting());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    QList<QJsonObject> viewerCommands = desiredWith(QStringLiteral("pullLiveUser"));
+    ASSERT_EQ(viewerCommands.size(), 1);
+    EXPECT_EQ(viewerCommands.first().value(QStringLiteral("pullLiveUser")), QJsonValue(QString()));
+}
+
 namespace {
 
 // Whether what a finger at the middle of w meets is w or inside it.
