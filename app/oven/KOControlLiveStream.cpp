@@ -281,6 +281,18 @@ void KOControlLiveStream::closePullLiveStreamingAction(bool endLive) {
         playLiveStatusChange(false);
 }
 
+void KOControlLiveStream::endNow(bool always) {
+    const bool owed =
+        m_liveConnecting || m_viewerClearHeldByOpen || isViewerClearPending() || m_delayedClose.isActive();
+    m_delayedClose.cancel();
+    m_viewerClear.cancel();
+    m_liveConnecting = false;
+    m_viewerClearHeldByOpen = false;
+    m_openingAddress.clear();
+    if (owed || always)
+        updatePlayLiveUserToDevice(false);
+}
+
 void KOControlLiveStream::scheduleDelayedClose() {
     m_delayedClose = KTScheduler::shared().after(
         kLiveStreamCloseDelayMs, [this]() { closePullLiveStreamingAction(true); }, this);

@@ -76,6 +76,10 @@ public:
     void updatePlayLiveUserToDevice(bool registering);
     // Stops the player; with true it also ends the live state.
     void closePullLiveStreamingAction(bool endLive);
+    // The page goes (the oven tab is built anew) or the app ends: nothing can wait for its time
+    // any more. A viewer clear owed by a picture that plays or stopped lately goes now, and with
+    // always one goes whenever the oven names this user.
+    void endNow(bool always);
 
     // The oven tab was left with the camera page in front: close with true 1.0 s later, unless a
     // pull step comes first.

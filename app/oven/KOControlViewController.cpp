@@ -65,6 +65,11 @@ KOControlViewController::KOControlViewController(QObject* parent) : KTViewContro
 }
 
 KOControlViewController::~KOControlViewController() {
+    // The tab is built anew (another language, another oven) while its camera plays or within the
+    // ten seconds after: the viewer clear would go with this page, and the oven would go on naming
+    // this user as its viewer.
+    if (m_liveStream)
+        m_liveStream->endNow(false);
     KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
     for (const auto& token : m_tokens)
         center.removeObserver(token);
@@ -452,7 +457,7 @@ void KOControlViewController::networkDidChange(const KTNotification& notificatio
 
 void KOControlViewController::applicationWillTerminate() {
     if (m_liveStream)
-        m_liveStream->updatePlayLiveUserToDevice(false);
+        m_liveStream->endNow(true);
 }
 
 void KOControlViewController::setBarStyle(BarStyle style) {

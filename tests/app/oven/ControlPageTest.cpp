@@ -1586,6 +1586,44 @@ TEST_F(ControlPageTest, ACardOverTheCameraOfAnOvenAtRestLetsTheViewerGo) {
     }
 }
 
+// The oven tab is built anew (another language, another oven) while its camera plays, or within the
+// second or the ten seconds that follow the picture: the page that goes tells the oven at once that
+// nobody watches. Nothing is owed once the clear has gone.
+TEST_F(ControlPageTest, ThePageThatGoesLetsTheViewerGo) {
+    enum Before { Playing, TabLeft, CookPage, CookPageLongAgo };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {
+        {"while the picture plays", Playing},
+        {"within the second after the oven tab was left", TabLeft},
+        {"within ten seconds of the cook page", CookPage},
+        {"after the clear went", CookPageLongAgo},
+    };
+    const QList<QJsonObject> clear{{{"pullLiveUser", ""}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPageInTabs();
+        ASSERT_NO_FATAL_FAILURE(cameraPlays());
+        if (c.before == TabLeft) {
+            tabs->setSelectedIndex(TabIndexModes);
+            flush();
+            clock->advance(500);
+        } else if (c.before == CookPage || c.before == CookPageLongAgo) {
+            ASSERT_NO_FATAL_FAILURE(tapTitle(0)); // a second passes
+            secondsPass(c.before == CookPage ? 5 : 10);
+            ovenReports();
+        }
+        ASSERT_EQ(viewerDocuments(), c.before == CookPageLongAgo ? clear : QList<QJsonObject>{});
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        tabs = nullptr;
+        EXPECT_EQ(viewerDocuments(), clear);
+        closePageInTabs();
+    }
+}
+
 // However a cook ends, the next one opens on the cook card: the user watched the last one on the
 // status page, and after an overheat went on watching the oven cool there. A cook ended shows the
 // card that says how it ended (complete, the ready card, the fault card, the overheat); an oven
