@@ -1309,6 +1309,21 @@ struct ModesTabs {
         tabs->setSelectedIndex(TabIndexModes);
         window->setRootViewController(tabs);
     }
+
+    // Puts the oven tab, as the app has it, in the tab bar (its camera requests go nowhere) and
+    // returns it.
+    KOControlViewController* withOvenTab() {
+        auto* ovenTab = new KOControlViewController;
+        ovenTab->view()->resize(375, 812);
+        ovenTab->funViewModel()->setVideoPullTransport(
+            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
+               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
+        auto all = tabs->viewControllers();
+        all[TabIndexOven] = new KONavigationController(ovenTab);
+        tabs->setViewControllers(all);
+        tabs->setSelectedIndex(TabIndexModes);
+        return ovenTab;
+    }
 };
 
 } // namespace
@@ -1332,15 +1347,7 @@ TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
         session->setCurrDeviceModel(record);
         ModesTabs app(window.get());
         // The oven tab as the app has it; its camera requests go nowhere.
-        auto* ovenTab = new KOControlViewController;
-        ovenTab->view()->resize(375, 812);
-        ovenTab->funViewModel()->setVideoPullTransport(
-            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
-               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
-        auto tabs = app.tabs->viewControllers();
-        tabs[TabIndexOven] = new KONavigationController(ovenTab);
-        app.tabs->setViewControllers(tabs);
-        app.tabs->setSelectedIndex(TabIndexModes);
+        KOControlViewController* ovenTab = app.withOvenTab();
         clock->advance(0);
         QCoreApplication::processEvents();
         record->setDevice_status(c.status);
@@ -2313,15 +2320,7 @@ TEST_F(ModesPagesTest, AStartByKeysLandsOnTheCooksSettingsOnTheOvenTab) {
         SCOPED_TRACE(note ? "through the probe note" : "without the note");
         reportAndWait(onlineReport());
         ModesTabs app(window.get());
-        auto* ovenTab = new KOControlViewController;
-        ovenTab->view()->resize(375, 812);
-        ovenTab->funViewModel()->setVideoPullTransport(
-            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
-               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
-        auto tabs = app.tabs->viewControllers();
-        tabs[TabIndexOven] = new KONavigationController(ovenTab);
-        app.tabs->setViewControllers(tabs);
-        app.tabs->setSelectedIndex(TabIndexModes);
+        KOControlViewController* ovenTab = app.withOvenTab();
         clock->advance(1000);
         QCoreApplication::processEvents();
         QApplication::setActiveWindow(window.get());
