@@ -1115,9 +1115,11 @@ TEST_P(ShellNotificationPicturePool, NotificationsArrivingTogetherHoldWithinTheP
     EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolBytes);
     EXPECT_GE(NotificationPicture::peakPoolBytes(), each);
     EXPECT_LE(measured, NotificationPicture::PoolBytes + kBesidesThePool);
-    // Under the sanitizer each of the pool's threads keeps a cache of the blocks it freed, a few
-    // megabytes: palette pictures go four at a time.
-    EXPECT_LE(residentAfter - residentBefore, 24 * kMiB);
+    // Everything comes back but what the allocator keeps by itself: under the sanitizer each of
+    // the pool's threads keeps a cache of the blocks it freed, a few megabytes each, and how many
+    // threads took part depends on the machine's load. A picture kept (its share, or its file's
+    // bytes sixteen times over) would stay at least one picture's share.
+    EXPECT_LT(residentAfter - residentBefore, each);
 }
 
 INSTANTIATE_TEST_SUITE_P(
